@@ -1,0 +1,58 @@
+// Files on disk: search paths over asset roots, whole-file reads and the
+// writable path.
+//
+// A relative name is looked up as root/searchPath/name for every asset root
+// and search path (in order), then as root/name; an absolute name is taken
+// as it is. Missing files answer "" or empty data with one log line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // Folders that hold the assets (the app's "assets/"); the host and tests set them.
+    void setAssetRoots(const std::vector<std::string>& roots);
+    const std::vector<std::string>& getAssetRoots() const { return roots_; }
+    void addAssetRoot(const std::string& root);
+
+    // Replaces the list; order is kept.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    void addSearchPath(const std::string& path, bool front = false);
+
+    // Full path of an existing file, or "" when none is found.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+
+    std::vector<uint8_t> getDataFromFile(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name) const;
+    // Writes through a temporary file in the same folder and a rename, so a
+    // crash or a full disk never leaves a half-written file. False on failure
+    // (the old file is then untouched).
+    bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+    bool removeFile(const std::string& fullPath) const;
+    bool createDirectory(const std::string& path) const;
+
+    // Ends with '/'. Created on demand.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+
+    // Every full path looked up and found missing, for tests.
+    const std::vector<std::string>& missingLookups() const { return missing_; }
+    void purgeCachedEntries() {}
+
+private:
+    std::vector<std::string> roots_;
+    std::vector<std::string> searchPaths_;
+    std::string writable_;
+    mutable std::vector<std::string> missing_;
+};
+
+}  // namespace eng

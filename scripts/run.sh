@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the game in the host. Extra arguments go to the host
+# (see: build/host/host --help).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target host fruitgame
+exec build/host/host "$@"

@@ -1,0 +1,66 @@
+#include "tests/support/EngineFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/Audio.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Notification.h"
+#include "engine/Platform.h"
+#include "engine/UserDefault.h"
+
+namespace fmtest {
+
+void stepFrames(int n) {
+    for (int i = 0; i < n; ++i) eng::Director::getInstance()->step(kFrame);
+}
+
+void stepSeconds(float seconds) {
+    auto frames = static_cast<int>(seconds / kFrame + 0.999f);
+    stepFrames(frames);
+}
+
+std::string makeTempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "fmtest-XXXXXX").string();
+    char* made = mkdtemp(&tmpl[0]);
+    return made ? std::string(made) : std::string();
+}
+
+std::string assetsDir() { return FM_ASSETS_DIR; }
+
+void EngineTest::SetUp() {
+    eng::Director::getInstance()->reset();
+    eng::LogRecorder::clear();
+    eng::messageBoxRecords().clear();
+    eng::Audio::getInstance()->reset();
+    eng::NotificationCenter::getInstance()->reset();
+    eng::Clock::setFixedMs(1'790'000'000'000);
+    eng::Random::clearScript();
+    eng::Random::seed(12345);
+    writable_ = makeTempDir();
+    auto* fu = eng::FileUtils::getInstance();
+    fu->setWritablePath(writable_);
+    fu->setAssetRoots({assetsDir()});
+    fu->setSearchPaths({});
+    eng::UserDefault::getInstance()->reload();
+}
+
+void EngineTest::TearDown() {
+    eng::Director::getInstance()->reset();
+    eng::NotificationCenter::getInstance()->reset();
+    eng::Random::clearScript();
+    if (!writable_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(writable_, ec);
+    }
+}
+
+eng::Scene* EngineTest::runEmptyScene() {
+    auto* scene = eng::Scene::create();
+    eng::Director::getInstance()->runWithScene(scene);
+    return scene;
+}
+
+}  // namespace fmtest
