@@ -192,5 +192,6 @@ private:
     bool playRewardView_ = false;
 
     void storeCoins();
-    int gridValue(eng::Dictionary* config, const char* key, int row, int col);
+    unsigned storedLives();
+    void setLastCutLifeTime(uint64_t ms);
 };
