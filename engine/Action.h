@@ -63,7 +63,8 @@ public:
     ActionInstant* clone() const override = 0;
 
 protected:
-    virtual void execute() = 0;
+    // Not pure: a game instant may override update() instead.
+    virtual void execute() {}
     bool done_ = false;
     bool fired_ = false;
 };

@@ -20,17 +20,25 @@ Application::~Application() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-Application* Application::getInstance() { return instance_; }
+Application* Application::getInstance() {
+    return instance_;
+}
 
-void Application::setGLContextAttrs(const GLContextAttrs& a) { g_attrs = a; }
-GLContextAttrs Application::getGLContextAttrs() { return g_attrs; }
+void Application::setGLContextAttrs(const GLContextAttrs& a) {
+    g_attrs = a;
+}
+GLContextAttrs Application::getGLContextAttrs() {
+    return g_attrs;
+}
 
 bool Application::run() {
     initGLContextAttrs();
     return applicationDidFinishLaunching();
 }
 
-void setNativeEntry(NativeEntry entry) { g_entry = entry; }
+void setNativeEntry(NativeEntry entry) {
+    g_entry = entry;
+}
 
 bool onLibraryLoad(JNIEnv* env) {
     NativeEntry entry = g_entry ? g_entry : &::android_app_init;

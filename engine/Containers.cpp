@@ -7,7 +7,9 @@
 
 namespace eng {
 
-String* String::create(const std::string& s) { return createObject<String>(s); }
+String* String::create(const std::string& s) {
+    return createObject<String>(s);
+}
 
 int String::intValue() const {
     errno = 0;
@@ -17,18 +19,26 @@ int String::intValue() const {
     return static_cast<int>(v);
 }
 
-double String::doubleValue() const { return std::strtod(value_.c_str(), nullptr); }
+double String::doubleValue() const {
+    return std::strtod(value_.c_str(), nullptr);
+}
 
-Array* Array::create() { return createObject<Array>(); }
+Array* Array::create() {
+    return createObject<Array>();
+}
 Array* Array::createWithCapacity(size_t n) {
     Array* a = create();
     a->items_.reserve(n);
     return a;
 }
 
-Array::~Array() { removeAllObjects(); }
+Array::~Array() {
+    removeAllObjects();
+}
 
-Object* Array::objectAtIndex(size_t i) const { return i < items_.size() ? items_[i] : nullptr; }
+Object* Array::objectAtIndex(size_t i) const {
+    return i < items_.size() ? items_[i] : nullptr;
+}
 
 void Array::addObject(Object* o) {
     if (!o) return;
@@ -68,7 +78,9 @@ void Array::replaceObjectAtIndex(size_t i, Object* o) {
     old->release();
 }
 
-bool Array::containsObject(Object* o) const { return indexOfObject(o) >= 0; }
+bool Array::containsObject(Object* o) const {
+    return indexOfObject(o) >= 0;
+}
 
 long Array::indexOfObject(Object* o) const {
     auto it = std::find(items_.begin(), items_.end(), o);
@@ -79,8 +91,12 @@ void Array::exchangeObjectAtIndex(size_t i, size_t j) {
     if (i < items_.size() && j < items_.size()) std::swap(items_[i], items_[j]);
 }
 
-Set* Set::create() { return createObject<Set>(); }
-Set::~Set() { removeAllObjects(); }
+Set* Set::create() {
+    return createObject<Set>();
+}
+Set::~Set() {
+    removeAllObjects();
+}
 
 void Set::addObject(Object* o) {
     if (!o || containsObject(o)) return;
@@ -106,8 +122,12 @@ void Set::removeAllObjects() {
     for (Object* o : old) o->release();
 }
 
-Dictionary* Dictionary::create() { return createObject<Dictionary>(); }
-Dictionary::~Dictionary() { removeAllObjects(); }
+Dictionary* Dictionary::create() {
+    return createObject<Dictionary>();
+}
+Dictionary::~Dictionary() {
+    removeAllObjects();
+}
 
 Object* Dictionary::objectForKey(const std::string& key) const {
     auto it = map_.find(key);

@@ -11,7 +11,9 @@ namespace eng {
 
 // ---- GLView ----
 
-GLView* GLView::create(const std::string& name) { return createObject<GLView>(name); }
+GLView* GLView::create(const std::string& name) {
+    return createObject<GLView>(name);
+}
 
 GLView* GLView::createWithRect(const std::string& name, const Rect& rect) {
     GLView* v = create(name);
@@ -103,8 +105,12 @@ Size Director::getWinSize() const {
     return view_->getDesignResolutionSize();
 }
 
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : getWinSize(); }
-Point Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Point(); }
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : getWinSize();
+}
+Point Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Point();
+}
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {

@@ -14,9 +14,13 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return createObject<EventListenerTouchOneByOne>();
 }
 
-EventListenerKeyboard* EventListenerKeyboard::create() { return createObject<EventListenerKeyboard>(); }
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    return createObject<EventListenerKeyboard>();
+}
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, Node* node) {
     if (!l || !node) {
@@ -81,7 +85,9 @@ void EventDispatcher::removeAllEventListeners() {
     claimed_.clear();
 }
 
-size_t EventDispatcher::listenerCount() const { return listeners_.size(); }
+size_t EventDispatcher::listenerCount() const {
+    return listeners_.size();
+}
 
 bool EventDispatcher::isLive(EventListener* l) const {
     if (!l->registered_ || !l->enabled_) return false;

@@ -124,8 +124,8 @@ public:
     void dispatchKey(KeyCode code, bool pressed);
 
 private:
-    std::vector<EventListener*> listeners_;  // retained
-    std::map<int, Touch*> touches_;          // retained, by touch id
+    std::vector<EventListener*> listeners_;               // retained
+    std::map<int, Touch*> touches_;                       // retained, by touch id
     std::map<int, std::vector<EventListener*>> claimed_;  // retained
     std::vector<EventListener*> ordered(EventListener::Kind kind) const;
     bool isLive(EventListener* l) const;

@@ -15,7 +15,9 @@ unsigned g_arrival = 0;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 }  // namespace
 
-Node* Node::create() { return createObject<Node>(); }
+Node* Node::create() {
+    return createObject<Node>();
+}
 
 Node::Node() = default;
 
@@ -32,14 +34,22 @@ Node::~Node() {
     if (userObject_) userObject_->release();
 }
 
-Scheduler& Node::scheduler() const { return Director::getInstance()->getScheduler(); }
-ActionManager& Node::actionManager() const { return Director::getInstance()->getActionManager(); }
+Scheduler& Node::scheduler() const {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager& Node::actionManager() const {
+    return Director::getInstance()->getActionManager();
+}
 
 // ---- hierarchy ----
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZ_ : 0);
+}
 
-void Node::addChild(Node* child, int localZ) { addChild(child, localZ, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child, int localZ) {
+    addChild(child, localZ, child ? child->tag_ : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int localZ, int tag) {
     if (!child) {
@@ -229,8 +239,12 @@ Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyRect(Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 
-Point Node::convertToNodeSpace(const Point& world) const { return getWorldToNodeTransform().apply(world); }
-Point Node::convertToWorldSpace(const Point& local) const { return getNodeToWorldTransform().apply(local); }
+Point Node::convertToNodeSpace(const Point& world) const {
+    return getWorldToNodeTransform().apply(world);
+}
+Point Node::convertToWorldSpace(const Point& local) const {
+    return getNodeToWorldTransform().apply(local);
+}
 Point Node::convertToNodeSpaceAR(const Point& world) const {
     return convertToNodeSpace(world) - getAnchorPointInPoints();
 }
@@ -266,8 +280,9 @@ void Node::setColor(const RGBA& c) {
 }
 
 void Node::updateDisplayedColor(const RGBA& p) {
-    displayedColor_ = RGBA(static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
-                           static_cast<uint8_t>(color_.b * p.b / 255), 255);
+    displayedColor_ =
+        RGBA(static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
+             static_cast<uint8_t>(color_.b * p.b / 255), 255);
     if (cascadeColor_)
         for (Node* c : children_) c->updateDisplayedColor(displayedColor_);
 }
@@ -326,14 +341,24 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actionManager().removeAllActionsFromTarget(this);
+}
 void Node::stopAction(Action* action) {
     if (action) actionManager().removeAction(action);
 }
-void Node::stopActionByTag(int tag) { actionManager().removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { actionManager().removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return actionManager().getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const { return actionManager().numberOfRunningActionsInTarget(this); }
+void Node::stopActionByTag(int tag) {
+    actionManager().removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    actionManager().removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return actionManager().getActionByTag(tag, this);
+}
+size_t Node::getNumberOfRunningActions() const {
+    return actionManager().numberOfRunningActionsInTarget(this);
+}
 
 // ---- scheduling ----
 
@@ -341,7 +366,9 @@ void Node::scheduleUpdateWithPriority(int priority) {
     scheduler().scheduleUpdate([this](float dt) { update(dt); }, this, priority, !running_);
 }
 
-void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler().unscheduleUpdate(this);
+}
 
 void Node::schedule(SchedulerFunc fn, const std::string& key, float interval, unsigned repeat, float delay) {
     scheduler().schedule(std::move(fn), this, interval, repeat, delay, !running_, key);
@@ -351,9 +378,15 @@ void Node::scheduleOnce(SchedulerFunc fn, float delay, const std::string& key) {
     scheduler().schedule(std::move(fn), this, 0.f, 0, delay, !running_, key);
 }
 
-void Node::unschedule(const std::string& key) { scheduler().unschedule(key, this); }
-bool Node::isScheduled(const std::string& key) const { return scheduler().isScheduled(key, const_cast<Node*>(this)); }
-void Node::unscheduleAllCallbacks() { scheduler().unscheduleAllForTarget(this); }
+void Node::unschedule(const std::string& key) {
+    scheduler().unschedule(key, this);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return scheduler().isScheduled(key, const_cast<Node*>(this));
+}
+void Node::unscheduleAllCallbacks() {
+    scheduler().unscheduleAllForTarget(this);
+}
 
 void Node::pause() {
     scheduler().pauseTarget(this);

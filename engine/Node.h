@@ -97,7 +97,10 @@ public:
     virtual void setContentSize(const Size& s) { contentSize_ = s; }
     const Size& getContentSize() const { return contentSize_; }
     virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     // Uniform scale; scaleX when the two differ.
     float getScale() const { return scaleX_; }
     virtual void setScaleX(float s) { scaleX_ = s; }

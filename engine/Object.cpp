@@ -10,12 +10,20 @@ namespace {
 long g_live = 0;
 }
 
-Object::Object() { ++g_live; }
-Object::~Object() { --g_live; }
+Object::Object() {
+    ++g_live;
+}
+Object::~Object() {
+    --g_live;
+}
 
-long Object::liveCount() { return g_live; }
+long Object::liveCount() {
+    return g_live;
+}
 
-void Object::retain() { ++refCount_; }
+void Object::retain() {
+    ++refCount_;
+}
 
 void Object::release() {
     if (refCount_ == 0) {

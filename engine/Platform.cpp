@@ -50,8 +50,12 @@ size_t LogRecorder::count(const std::string& needle) {
     return n;
 }
 
-void LogRecorder::setEcho(bool e) { g_echo = e; }
-bool LogRecorder::echo() { return g_echo; }
+void LogRecorder::setEcho(bool e) {
+    g_echo = e;
+}
+bool LogRecorder::echo() {
+    return g_echo;
+}
 
 void log(const char* fmt, ...) {
     va_list ap;
@@ -110,9 +114,13 @@ void Clock::useRealTime() {
     g_fixed = false;
 }
 
-bool Clock::isFixed() { return g_fixed; }
+bool Clock::isFixed() {
+    return g_fixed;
+}
 
-void Clock::setFollowFrames(bool follow) { g_follow = follow; }
+void Clock::setFollowFrames(bool follow) {
+    g_follow = follow;
+}
 
 void Clock::onFrame(float dt) {
     std::lock_guard<std::mutex> lock(g_clockMutex);
@@ -150,21 +158,35 @@ uint32_t Random::next() {
     return generate();
 }
 
-uint32_t Random::uniform(uint32_t n) { return n == 0 ? 0 : next() % n; }
+uint32_t Random::uniform(uint32_t n) {
+    return n == 0 ? 0 : next() % n;
+}
 
-int Random::rand() { return static_cast<int>(next() % (static_cast<uint32_t>(RAND_MAX) + 1u)); }
+int Random::rand() {
+    return static_cast<int>(next() % (static_cast<uint32_t>(RAND_MAX) + 1u));
+}
 
-void Random::srand(unsigned s) { seed(s); }
+void Random::srand(unsigned s) {
+    seed(s);
+}
 
 void Random::seed(uint64_t s) {
     g_state = s ? s * 0x9E3779B97F4A7C15ull : 0x9E3779B97F4A7C15ull;
     if (g_state == 0) g_state = 1;
 }
 
-void Random::script(const std::vector<uint32_t>& draws) { g_script.assign(draws.begin(), draws.end()); }
-size_t Random::scriptedLeft() { return g_script.size(); }
-void Random::clearScript() { g_script.clear(); }
-uint64_t Random::drawCount() { return g_draws; }
+void Random::script(const std::vector<uint32_t>& draws) {
+    g_script.assign(draws.begin(), draws.end());
+}
+size_t Random::scriptedLeft() {
+    return g_script.size();
+}
+void Random::clearScript() {
+    g_script.clear();
+}
+uint64_t Random::drawCount() {
+    return g_draws;
+}
 
 // ---- message box ----
 std::vector<MessageBoxRecord>& messageBoxRecords() {

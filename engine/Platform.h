@@ -33,9 +33,9 @@ public:
 // draws, which are consumed before the generator.
 class Random {
 public:
-    static uint32_t next();             // arc4random()
+    static uint32_t next();               // arc4random()
     static uint32_t uniform(uint32_t n);  // arc4random_uniform(n), 0 when n == 0
-    static int rand();                   // rand(), 0..RAND_MAX
+    static int rand();                    // rand(), 0..RAND_MAX
     static void srand(unsigned seed);
     static void seed(uint64_t seed);
     static void script(const std::vector<uint32_t>& draws);

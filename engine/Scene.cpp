@@ -7,7 +7,9 @@ namespace eng {
 
 // ---- Scene ----
 
-Scene* Scene::create() { return createObject<Scene>(); }
+Scene* Scene::create() {
+    return createObject<Scene>();
+}
 
 bool Scene::init() {
     setAnchorPoint(Point(0.5f, 0.5f));
@@ -18,7 +20,9 @@ bool Scene::init() {
 
 // ---- Layer ----
 
-Layer* Layer::create() { return createObject<Layer>(); }
+Layer* Layer::create() {
+    return createObject<Layer>();
+}
 
 bool Layer::init() {
     setAnchorPoint(Point(0.5f, 0.5f));
@@ -48,7 +52,9 @@ EventListenerKeyboard* Layer::enableKeyboard() {
 
 // ---- LayerColor ----
 
-LayerColor* LayerColor::create() { return createObject<LayerColor>(); }
+LayerColor* LayerColor::create() {
+    return createObject<LayerColor>();
+}
 
 LayerColor* LayerColor::create(const RGBA& color) {
     auto* l = new LayerColor();
@@ -70,7 +76,9 @@ LayerColor* LayerColor::create(const RGBA& color, float w, float h) {
     return nullptr;
 }
 
-bool LayerColor::init() { return initWithColor(RGBA(0, 0, 0, 0)); }
+bool LayerColor::init() {
+    return initWithColor(RGBA(0, 0, 0, 0));
+}
 
 bool LayerColor::initWithColor(const RGBA& color) {
     Size s = Director::getInstance()->getWinSize();

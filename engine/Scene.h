@@ -19,12 +19,31 @@ public:
     static Layer* create();
     bool init() override;
 
-    virtual bool onTouchBegan(Touch* t, Event* e) { (void)t; (void)e; return false; }
-    virtual void onTouchMoved(Touch* t, Event* e) { (void)t; (void)e; }
-    virtual void onTouchEnded(Touch* t, Event* e) { (void)t; (void)e; }
-    virtual void onTouchCancelled(Touch* t, Event* e) { (void)t; (void)e; }
-    virtual void onKeyReleased(KeyCode k, Event* e) { (void)k; (void)e; }
-    virtual void onKeyPressed(KeyCode k, Event* e) { (void)k; (void)e; }
+    virtual bool onTouchBegan(Touch* t, Event* e) {
+        (void)t;
+        (void)e;
+        return false;
+    }
+    virtual void onTouchMoved(Touch* t, Event* e) {
+        (void)t;
+        (void)e;
+    }
+    virtual void onTouchEnded(Touch* t, Event* e) {
+        (void)t;
+        (void)e;
+    }
+    virtual void onTouchCancelled(Touch* t, Event* e) {
+        (void)t;
+        (void)e;
+    }
+    virtual void onKeyReleased(KeyCode k, Event* e) {
+        (void)k;
+        (void)e;
+    }
+    virtual void onKeyPressed(KeyCode k, Event* e) {
+        (void)k;
+        (void)e;
+    }
 
     // Registers a one-by-one touch listener that forwards to the handlers above.
     EventListenerTouchOneByOne* enableTouch(bool swallow);

@@ -99,7 +99,9 @@ void Scheduler::unscheduleAll() {
     if (!updating_) compact();
 }
 
-void Scheduler::pauseTarget(void* target) { targets_[target].paused = true; }
+void Scheduler::pauseTarget(void* target) {
+    targets_[target].paused = true;
+}
 void Scheduler::resumeTarget(void* target) {
     auto it = targets_.find(target);
     if (it != targets_.end()) it->second.paused = false;

@@ -30,8 +30,8 @@ public:
     // Interval timer on target under key; repeat counts extra calls after the
     // first (kRepeatForever for no end). Rescheduling an existing key updates
     // its interval and keeps its elapsed time.
-    void schedule(SchedulerFunc fn, void* target, float interval, unsigned repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(SchedulerFunc fn, void* target, float interval, unsigned repeat, float delay, bool paused,
+                  const std::string& key);
     void schedule(SchedulerFunc fn, void* target, float interval, bool paused, const std::string& key) {
         schedule(std::move(fn), target, interval, kRepeatForever, 0.f, paused, key);
     }

@@ -28,7 +28,9 @@ std::string makeTempDir() {
     return made ? std::string(made) : std::string();
 }
 
-std::string assetsDir() { return FM_ASSETS_DIR; }
+std::string assetsDir() {
+    return FM_ASSETS_DIR;
+}
 
 void EngineTest::SetUp() {
     eng::Director::getInstance()->reset();
