@@ -39,6 +39,7 @@ private:
     std::map<std::string, std::string> values_;
     bool loaded_ = false;
     void ensureLoaded();
+    const std::string* find(const char* key);
 };
 
 }  // namespace eng

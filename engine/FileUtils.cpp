@@ -1,0 +1,282 @@
+#include "engine/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "engine/Log.h"
+
+namespace eng {
+
+namespace {
+
+// Guards the missing-lookup record; lookups may come from worker threads.
+std::mutex g_missingMutex;
+std::set<std::string> g_loggedMissing;
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+std::string withSlash(std::string p) {
+    if (!p.empty() && p.back() != '/') p += '/';
+    return p;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A folder under the temp dir that only we own; a name someone else planted
+// (another user's folder or a symlink) is not used.
+std::string privateTempFolder() {
+    std::error_code ec;
+    std::string base = std::filesystem::temp_directory_path(ec).string();
+    if (ec || base.empty()) base = "/tmp";
+    std::string path = join(base, "fruitmatch-" + std::to_string(::getuid()));
+    ::mkdir(path.c_str(), 0700);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+        return withSlash(path);
+    std::string tmpl = path + "-XXXXXX";
+    if (::mkdtemp(&tmpl[0])) {
+        log("FileUtils: %s is not ours; using %s as the writable path", path.c_str(), tmpl.c_str());
+        return withSlash(tmpl);
+    }
+    log("FileUtils: cannot create a writable folder under %s: %s", base.c_str(), std::strerror(errno));
+    return withSlash(path);
+}
+
+// $XDG_DATA_HOME/fruitmatch/ when that is set to an absolute path, else a
+// private folder under the temp dir ($TMPDIR or /tmp): fruitmatch-<uid>/.
+const std::string& defaultWritablePath() {
+    static const std::string path = [] {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        if (xdg && xdg[0] == '/') return withSlash(join(xdg, "fruitmatch"));
+        return privateTempFolder();
+    }();
+    return path;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+// A changed lookup configuration can change every answer, so misses are
+// reported afresh from then on.
+static void forgetMissing(std::vector<std::string>& missing) {
+    std::lock_guard<std::mutex> lock(g_missingMutex);
+    g_loggedMissing.clear();
+    missing.clear();
+}
+
+void FileUtils::setAssetRoots(const std::vector<std::string>& roots) {
+    roots_ = roots;
+    forgetMissing(missing_);
+}
+
+void FileUtils::addAssetRoot(const std::string& root) {
+    for (auto& r : roots_)
+        if (r == root) return;
+    roots_.push_back(root);
+    forgetMissing(missing_);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+    forgetMissing(missing_);
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    for (auto& p : searchPaths_)
+        if (p == path) return;
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), path);
+    else
+        searchPaths_.push_back(path);
+    forgetMissing(missing_);
+}
+
+// Search paths in order, each under every asset root in order (an absolute
+// search path stands alone); then the roots themselves. With no roots set,
+// relative paths are taken from the working directory.
+static std::string resolve(const std::string& name, const std::vector<std::string>& roots,
+                           const std::vector<std::string>& searchPaths) {
+    if (name.empty()) return "";
+    if (name[0] == '/') return isRegularFile(name) ? name : "";
+    static const std::vector<std::string> kWorkingDir{""};
+    const auto& rootList = roots.empty() ? kWorkingDir : roots;
+    for (auto& sp : searchPaths) {
+        if (!sp.empty() && sp[0] == '/') {
+            std::string p = join(sp, name);
+            if (isRegularFile(p)) return p;
+            continue;
+        }
+        for (auto& r : rootList) {
+            std::string p = join(join(r, sp), name);
+            if (isRegularFile(p)) return p;
+        }
+    }
+    for (auto& r : rootList) {
+        std::string p = join(r, name);
+        if (isRegularFile(p)) return p;
+    }
+    return "";
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    std::string path = resolve(name, roots_, searchPaths_);
+    if (path.empty()) {
+        std::lock_guard<std::mutex> lock(g_missingMutex);
+        if (g_loggedMissing.insert(name).second) {
+            missing_.push_back(name);
+            log("FileUtils: file not found: \"%s\"", name.c_str());
+        }
+    }
+    return path;
+}
+
+// A question, not a failed load: answers without logging.
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !resolve(name, roots_, searchPaths_).empty();
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::vector<uint8_t> data;
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) return data;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        log("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
+        return data;
+    }
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    if (std::ferror(f)) {
+        log("FileUtils: read error in %s", path.c_str());
+        data.clear();
+    }
+    std::fclose(f);
+    return data;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    auto data = getDataFromFile(name);
+    return std::string(data.begin(), data.end());
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
+    if (fullPath.empty() || fullPath.back() == '/') {
+        log("FileUtils: cannot write \"%s\": not a file name", fullPath.c_str());
+        return false;
+    }
+    size_t slash = fullPath.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : fullPath.substr(0, slash));
+    std::string base = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+    // Same folder as the target, so that the rename cannot cross file systems.
+    std::string temp = join(dir, "." + base + ".tmp-XXXXXX");
+
+    const char* step = "create a temporary file";
+    int fd = ::mkstemp(&temp[0]);
+    if (fd >= 0) {
+        struct stat st;
+        mode_t mode =
+            (::stat(fullPath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? (st.st_mode & 07777) : 0644;
+        ::fchmod(fd, mode);
+        bool ok = false;
+        if (!writeAll(fd, data))
+            step = "write";
+        else if (::fsync(fd) != 0)
+            step = "sync";
+        else
+            ok = true;
+        int savedErrno = errno;
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            step = "close";
+            savedErrno = errno;
+        }
+        if (ok && ::rename(temp.c_str(), fullPath.c_str()) == 0) {
+            // Makes the rename itself durable; the data is safe either way.
+            int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+            if (dfd >= 0) {
+                ::fsync(dfd);
+                ::close(dfd);
+            }
+            return true;
+        }
+        if (ok) {
+            step = "replace the file";
+            savedErrno = errno;
+        }
+        ::unlink(temp.c_str());
+        errno = savedErrno;
+    }
+    log("FileUtils: cannot write %s (%s: %s); the previous file is kept", fullPath.c_str(), step,
+        std::strerror(errno));
+    return false;
+}
+
+bool FileUtils::removeFile(const std::string& fullPath) const {
+    if (::unlink(fullPath.c_str()) == 0) return true;
+    if (errno != ENOENT) log("FileUtils: cannot remove %s: %s", fullPath.c_str(), std::strerror(errno));
+    return false;
+}
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return true;
+    std::filesystem::create_directories(path, ec);
+    if (std::filesystem::is_directory(path)) return true;
+    log("FileUtils: cannot create folder %s: %s", path.c_str(),
+        ec ? ec.message().c_str() : "a file of that name exists");
+    return false;
+}
+
+std::string FileUtils::getWritablePath() const {
+    const std::string& path = writable_.empty() ? defaultWritablePath() : writable_;
+    createDirectory(path);
+    return path;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    if (path.empty()) {
+        writable_.clear();
+        return;
+    }
+    std::error_code ec;
+    auto abs = std::filesystem::absolute(path, ec);
+    writable_ = withSlash(ec ? path : abs.string());
+}
+
+}  // namespace eng
