@@ -1,0 +1,283 @@
+#include "engine/Action.h"
+
+#include <algorithm>
+
+#include "engine/Actions.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+
+namespace eng {
+
+// ---------------------------------------------------------------- Action
+
+void Action::startWithTarget(Node* target) {
+    originalTarget_ = target;
+    target_ = target;
+}
+
+void Action::stop() {
+    target_ = nullptr;
+}
+
+// ---------------------------------------------------------------- ActionInstant
+
+void ActionInstant::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    done_ = false;
+    fired_ = false;
+}
+
+void ActionInstant::step(float dt) {
+    (void)dt;
+    update(1.f);
+    // Also when a subclass replaced update() without calling ours.
+    done_ = true;
+}
+
+void ActionInstant::update(float t) {
+    (void)t;
+    done_ = true;
+    if (fired_) return;
+    fired_ = true;
+    execute();
+}
+
+// ---------------------------------------------------------------- ActionInterval
+
+bool ActionInterval::initWithDuration(float d) {
+    // Negative or NaN durations would divide time by nonsense.
+    duration_ = d > 0.f ? d : 0.f;
+    elapsed_ = 0.f;
+    firstTick_ = true;
+    return true;
+}
+
+bool ActionInterval::isDone() const {
+    return elapsed_ >= duration_ - kActionTimeEpsilon;
+}
+
+void ActionInterval::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0.f;
+    firstTick_ = true;
+}
+
+// The first step after a start counts from 0 and adds its own dt, so an
+// action of n frames' length ends on its n-th step.
+void ActionInterval::step(float dt) {
+    if (firstTick_) {
+        firstTick_ = false;
+        elapsed_ = 0.f;
+    }
+    elapsed_ += std::max(dt, 0.f);
+    float t = 1.f;
+    if (elapsed_ < duration_ - kActionTimeEpsilon) t = std::min(std::max(elapsed_ / duration_, 0.f), 1.f);
+    update(t);
+}
+
+// ---------------------------------------------------------------- ActionManager
+//
+// Entries are never erased while update() runs: removal marks them dead and
+// compact() drops them afterwards, so removing or adding actions from inside
+// an action neither skips nor repeats anyone. Actions added during update()
+// lie beyond the counts taken at its start and wait for the next one.
+
+ActionManager::~ActionManager() {
+    auto targets = std::move(targets_);
+    targets_.clear();
+    index_.clear();
+    for (auto& ta : targets)
+        for (auto& e : ta->actions) e->action->release();
+    for (auto& ta : targets) ta->target->release();
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        log("ActionManager::addAction: %s is null", action ? "target" : "action");
+        return;
+    }
+    auto it = index_.find(target);
+    std::shared_ptr<TargetActions> ta;
+    if (it == index_.end()) {
+        ta = std::make_shared<TargetActions>();
+        ta->target = target;
+        ta->paused = paused;
+        target->retain();
+        targets_.push_back(ta);
+        index_[target] = ta;
+    } else {
+        ta = it->second;
+        bool anyAlive = false;
+        for (auto& e : ta->actions) {
+            if (!e->alive) continue;
+            if (e->action == action) {
+                log("ActionManager::addAction: action %p already runs on this node",
+                    static_cast<void*>(action));
+                return;
+            }
+            anyAlive = true;
+        }
+        // An entry kept only until the next compaction counts as new.
+        if (!anyAlive) ta->paused = paused;
+    }
+    action->retain();
+    ta->actions.push_back(std::make_shared<Entry>(Entry{action, true}));
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    bool found = false;
+    auto kill = [&](TargetActions& ta) {
+        for (auto& e : ta.actions)
+            if (e->alive && e->action == action) {
+                e->alive = false;
+                found = true;
+                return;
+            }
+    };
+    auto it = index_.find(action->getOriginalTarget());
+    if (it != index_.end()) kill(*it->second);
+    for (size_t i = 0; !found && i < targets_.size(); ++i) kill(*targets_[i]);
+    if (found && !updating_) compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    auto it = index_.find(target);
+    if (it == index_.end()) return;
+    for (auto& e : it->second->actions) e->alive = false;
+    if (!updating_) compact();
+}
+
+namespace {
+
+// Marks the live entries with the tag dead, only the first unless `all`;
+// answers whether any was.
+template <class Entries>
+bool killByTag(Entries& entries, int tag, bool all) {
+    bool any = false;
+    for (auto& e : entries)
+        if (e->alive && e->action->getTag() == tag) {
+            e->alive = false;
+            any = true;
+            if (!all) break;
+        }
+    return any;
+}
+
+}  // namespace
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (tag == Action::kInvalidTag) {
+        log("ActionManager::removeActionByTag: invalid tag");
+        return;
+    }
+    auto it = index_.find(target);
+    if (it != index_.end() && killByTag(it->second->actions, tag, false) && !updating_) compact();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    if (tag == Action::kInvalidTag) {
+        log("ActionManager::removeAllActionsByTag: invalid tag");
+        return;
+    }
+    auto it = index_.find(target);
+    if (it != index_.end() && killByTag(it->second->actions, tag, true) && !updating_) compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (tag == Action::kInvalidTag) return nullptr;
+    auto it = index_.find(target);
+    if (it == index_.end()) return nullptr;
+    for (auto& e : it->second->actions)
+        if (e->alive && e->action->getTag() == tag) return e->action;
+    return nullptr;
+}
+
+size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
+    auto it = index_.find(target);
+    if (it == index_.end()) return 0;
+    return static_cast<size_t>(std::count_if(it->second->actions.begin(), it->second->actions.end(),
+                                             [](const std::shared_ptr<Entry>& e) { return e->alive; }));
+}
+
+std::vector<Action*> ActionManager::actionsOfTarget(const Node* target) const {
+    std::vector<Action*> out;
+    auto it = index_.find(target);
+    if (it == index_.end()) return out;
+    for (auto& e : it->second->actions)
+        if (e->alive) out.push_back(e->action);
+    return out;
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    auto it = index_.find(target);
+    if (it != index_.end()) it->second->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    auto it = index_.find(target);
+    if (it != index_.end()) it->second->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    if (updating_) {
+        log("ActionManager::update: called from inside an action; ignored");
+        return;
+    }
+    std::vector<std::pair<std::shared_ptr<TargetActions>, size_t>> work;
+    work.reserve(targets_.size());
+    for (auto& ta : targets_) work.emplace_back(ta, ta->actions.size());
+
+    updating_ = true;
+    for (auto& [ta, count] : work) {
+        for (size_t i = 0; i < count && !ta->paused; ++i) {
+            std::shared_ptr<Entry> e = ta->actions[i];
+            if (!e->alive) continue;
+            Action* a = e->action;
+            a->step(dt);
+            // It may have been removed by its own callback.
+            if (!e->alive || !a->isDone()) continue;
+            e->alive = false;
+            a->stop();
+        }
+    }
+    updating_ = false;
+    compact();
+}
+
+size_t ActionManager::totalActions() const {
+    size_t n = 0;
+    for (auto& ta : targets_) n += numberOfRunningActionsInTarget(ta->target);
+    return n;
+}
+
+// Drops dead entries and targets left without actions. The bookkeeping is
+// settled before anything is released, since a release may destroy a node or
+// an action whose destructor calls back in here. Targets are handed to the
+// pool rather than released on the spot: the node may be in the middle of one
+// of its own methods (its cleanup, say) when its last action goes.
+void ActionManager::compact() {
+    std::vector<Action*> deadActions;
+    std::vector<Node*> deadTargets;
+    for (auto& ta : targets_) {
+        auto& v = ta->actions;
+        for (auto& e : v)
+            if (!e->alive) deadActions.push_back(e->action);
+        v.erase(std::remove_if(v.begin(), v.end(), [](const std::shared_ptr<Entry>& e) { return !e->alive; }),
+                v.end());
+        if (v.empty()) {
+            deadTargets.push_back(ta->target);
+            index_.erase(ta->target);
+        }
+    }
+    if (!deadTargets.empty())
+        targets_.erase(
+            std::remove_if(targets_.begin(), targets_.end(),
+                           [](const std::shared_ptr<TargetActions>& ta) { return ta->actions.empty(); }),
+            targets_.end());
+    for (Action* a : deadActions) a->release();
+    for (Node* n : deadTargets) n->autorelease();
+}
+
+}  // namespace eng
