@@ -8,6 +8,7 @@
 #include "core/GameUtils.h"
 #include "core/JSONConverter.h"
 #include "core/SoundEffectHelper.h"
+#include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -319,14 +320,16 @@ unsigned DataManager::getLifeLimit() {
     return static_cast<unsigned>(stored);
 }
 
+// Both start from the limit as read (at least 5), so that a limit bought
+// before the first read is not lost to the floor.
 void DataManager::giveLifeLimit(unsigned n) {
-    store()->setInt(kLifeLimitKey, static_cast<int>(nonNegative(store()->getInt(kLifeLimitKey, 0)) + n));
+    store()->setInt(kLifeLimitKey, static_cast<int>(getLifeLimit() + n));
     store()->flush();
 }
 
 void DataManager::takeLifeLimit(unsigned n) {
-    unsigned stored = nonNegative(store()->getInt(kLifeLimitKey, 0));
-    store()->setInt(kLifeLimitKey, static_cast<int>(n > stored ? 0 : stored - n));
+    const unsigned limit = getLifeLimit();
+    store()->setInt(kLifeLimitKey, static_cast<int>(n > limit ? 0 : limit - n));
     store()->flush();
 }
 
@@ -544,4 +547,15 @@ bool DataManager::isSoundOn() {
 void DataManager::setSoundOn(bool on) {
     ud()->setBoolForKey("soundOn", on);
     ud()->flush();
+}
+
+eng::Animation* DataManager::animationWithFrame(const char* prefix, int from, int to, float delay) {
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    std::vector<eng::SpriteFrame*> frames;
+    for (int i = from; prefix && i <= to; ++i) {
+        char name[256];
+        std::snprintf(name, sizeof name, "%s%i.png", prefix, i);
+        if (eng::SpriteFrame* frame = cache->getSpriteFrameByName(name)) frames.push_back(frame);
+    }
+    return eng::Animation::createWithSpriteFrames(frames, delay, 1);
 }

@@ -1,0 +1,50 @@
+#include "core/UIUtils.h"
+
+#include <regex>
+
+#include "engine/Sprite.h"
+
+namespace {
+eng::MenuItemSprite* makeItem(const std::string& normalFrame, const std::string& selectedFrame,
+                              bool pressedLook, const eng::MenuCallback& callback) {
+    eng::Sprite* normal = eng::Sprite::createWithSpriteFrameName(normalFrame);
+    eng::Sprite* selected = eng::Sprite::createWithSpriteFrameName(selectedFrame);
+    if (!normal || !selected) return nullptr;
+    eng::MenuItemSprite* item = eng::MenuItemSprite::create(normal, selected, callback);
+    if (item && pressedLook) {
+        const eng::Size size = item->getContentSize();
+        selected->setAnchorPoint(eng::Point(0.5f, 0.5f));
+        selected->setPosition(eng::Point(size.width / 2, size.height / 2));
+        selected->setScale(1.05f);
+        selected->setColor(eng::RGBA::gray());
+    }
+    return item;
+}
+}  // namespace
+
+eng::MenuItemSprite* UIUtils::createMenuItemSpriteWithAnim(const std::string& frame,
+                                                           const eng::MenuCallback& callback) {
+    return makeItem(frame, frame, true, callback);
+}
+
+eng::MenuItemSprite* UIUtils::createMenuItemSprite(const std::string& frame,
+                                                   const eng::MenuCallback& callback) {
+    return makeItem(frame, frame, false, callback);
+}
+
+eng::MenuItemSprite* UIUtils::createMenuItemSprite(const std::string& normalFrame,
+                                                   const std::string& selectedFrame,
+                                                   const eng::MenuCallback& callback) {
+    return makeItem(normalFrame, selectedFrame, false, callback);
+}
+
+std::string UIUtils::priceFromDescription(const std::string& des) {
+    static const std::regex letters("[a-z]|[A-Z]", std::regex::ECMAScript);
+    return std::regex_replace(des, letters, "");
+}
+
+std::string UIUtils::VELDRAN_getKjhgfdShopPrice(int shopId) {
+    (void)shopId;
+    // The good's "des" text comes from the shop description once the store layer exists.
+    return priceFromDescription("");
+}

@@ -1,0 +1,115 @@
+// The launch through the native entry, as the app's load would run it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/GameApplication.h"
+#include "core/PlatformUtils.h"
+#include "engine/Audio.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
+#include "tests/core/CoreFixture.h"
+
+namespace {
+
+class LaunchTest : public coretest::CoreTest {
+protected:
+    // The engine's load hook, then the engine's run.
+    bool launch() {
+        if (!eng::onLibraryLoad(nullptr)) return false;
+        return eng::Application::getInstance()->run();
+    }
+};
+
+TEST_F(LaunchTest, FirstLaunchOnEmptyStores) {
+    ASSERT_FALSE(std::filesystem::exists(storePath()));
+    ASSERT_TRUE(launch());
+    fmtest::stepFrames(1);
+
+    EXPECT_TRUE(eng::LogRecorder::contains("D/main: android_app_init"));
+    auto* director = eng::Director::getInstance();
+    eng::GLView* view = director->getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getViewName(), "Quelvaris");
+    EXPECT_EQ(view->getDesignResolutionSize(), eng::Size(852, 1136));
+    EXPECT_EQ(view->getResolutionPolicy(), eng::ResolutionPolicy::NoBorder);
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_EQ(director->getProjection(), eng::Projection::P2D);
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.f / 60.f);
+    EXPECT_EQ(director->getContentScaleFactor(), 1.0f);
+    EXPECT_NE(director->getRunningScene(), nullptr);
+
+    const std::vector<std::string> paths = {
+        "xhdpi", "xhdpi/Brixomantel", "xhdpi/Animations", "font", "sound", "level", "effect", "numbers"};
+    EXPECT_EQ(eng::FileUtils::getInstance()->getSearchPaths(), paths);
+
+    eng::GLContextAttrs attrs = eng::Application::getGLContextAttrs();
+    EXPECT_EQ(attrs.redBits + attrs.greenBits + attrs.blueBits + attrs.alphaBits, 32);
+    EXPECT_EQ(attrs.depthBits, 24);
+    EXPECT_EQ(attrs.stencilBits, 8);
+
+    // What the next launch finds on disk.
+    eng::UserDefault::getInstance()->reload();
+    EXPECT_TRUE(eng::UserDefault::getInstance()->hasKey("bHeight"));
+    EXPECT_EQ(eng::UserDefault::getInstance()->getFloatForKey("bHeight", -1.f), 0.f);
+    ASSERT_TRUE(std::filesystem::exists(storePath()));
+    DataSaver::purgeInstance();
+    EXPECT_EQ(DataSaver::getInstance()->getInt("qvrLifeLimit", 0), 5);
+
+    // The level folder is found through the search paths.
+    EXPECT_NE(eng::FileUtils::getInstance()->fullPathForFilename("level001.txt"), "");
+}
+
+TEST_F(LaunchTest, KeepsAViewThePlatformMadeAndReloadsCoins) {
+    eng::GLView* view = eng::GLView::create("platform");
+    view->setFrameSize(720, 1280);
+    eng::Director::getInstance()->setOpenGLView(view);
+    DataSaver::getInstance()->setInt("qvrCurCoin", 77);
+    DataSaver::getInstance()->flush();
+    DataSaver::purgeInstance();
+
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(eng::Director::getInstance()->getOpenGLView(), view);
+    EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 77u);
+    EXPECT_TRUE(eng::LogRecorder::contains("launch: done, coins 77, life limit 5"));
+}
+
+TEST_F(LaunchTest, SecondNativeEntryReplacesTheDelegate) {
+    ASSERT_TRUE(eng::onLibraryLoad(nullptr));
+    GameApplication* first = currentGameApplication();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GameApplication::liveCount(), 1);
+    ASSERT_TRUE(eng::onLibraryLoad(nullptr));
+    EXPECT_EQ(GameApplication::liveCount(), 1) << "the first delegate is destroyed";
+    EXPECT_EQ(eng::Application::getInstance(), currentGameApplication());
+    EXPECT_EQ(eng::LogRecorder::count("D/main: android_app_init"), 2u);
+}
+
+TEST_F(LaunchTest, BackgroundStopsFramesAndMusic) {
+    ASSERT_TRUE(launch());
+    auto* audio = eng::Audio::getInstance();
+    audio->playBackgroundMusic("bg.mp3", true);
+    auto* app = eng::Application::getInstance();
+    app->applicationDidEnterBackground();
+    EXPECT_FALSE(eng::Director::getInstance()->isAnimating());
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    app->applicationWillEnterForeground();
+    EXPECT_TRUE(eng::Director::getInstance()->isAnimating());
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+}
+
+TEST_F(LaunchTest, FirstLaunchBillingGivesThirtyCoinsAndTheBaseLimit) {
+    ASSERT_TRUE(launch());
+    DataManager* dm = DataManager::getInstance();
+    dm->giveCurCoins(500);
+    dm->giveLifeLimit(3);
+    currentGameApplication()->initThirdPartyModules();
+    EXPECT_EQ(dm->getCurCoins(), 30u);
+    EXPECT_EQ(dm->getLifeLimit(), 5u);
+    dm->giveCurCoins(5);
+    currentGameApplication()->initThirdPartyModules();
+    EXPECT_EQ(dm->getCurCoins(), 35u) << "only on the first launch";
+}
+
+}  // namespace
