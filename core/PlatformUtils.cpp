@@ -32,8 +32,10 @@ void PlatformUtils::initResourceAndPath() {
     director->setContentScaleFactor(std::min(res.height / kDesignHeight, res.width / kDesignWidth));
     data->setIsIpad(false);
     eng::FileUtils::getInstance()->setSearchPaths(searchPaths());
-    eng::log("launch: content scale %.1f, %zu search paths from \"%s\"", director->getContentScaleFactor(),
-             searchPaths().size(), searchPaths().front().c_str());
+    std::string list;
+    for (const std::string& p : searchPaths()) list += (list.empty() ? "" : ", ") + p;
+    eng::log("launch: game data loaded, content scale %.1f, search paths %s",
+             director->getContentScaleFactor(), list.c_str());
 }
 
 void PlatformUtils::showMail() {

@@ -21,21 +21,22 @@ public:
                                                      const eng::MenuCallback& callback = nullptr);
 
     // Target and selector forms: activating the item calls (target->*selector)(item).
-    template <class T>
+    // The selector may belong to a base class of the target.
+    template <class T, class U>
     static eng::MenuItemSprite* createMenuItemSpriteWithAnim(const std::string& frame, T* target,
-                                                             void (T::*selector)(eng::Object*)) {
-        return createMenuItemSpriteWithAnim(frame, bind(target, selector));
+                                                             void (U::*selector)(eng::Object*)) {
+        return createMenuItemSpriteWithAnim(frame, bind(static_cast<U*>(target), selector));
     }
-    template <class T>
+    template <class T, class U>
     static eng::MenuItemSprite* createMenuItemSprite(const std::string& frame, T* target,
-                                                     void (T::*selector)(eng::Object*)) {
-        return createMenuItemSprite(frame, bind(target, selector));
+                                                     void (U::*selector)(eng::Object*)) {
+        return createMenuItemSprite(frame, bind(static_cast<U*>(target), selector));
     }
-    template <class T>
+    template <class T, class U>
     static eng::MenuItemSprite* createMenuItemSprite(const std::string& normalFrame,
                                                      const std::string& selectedFrame, T* target,
-                                                     void (T::*selector)(eng::Object*)) {
-        return createMenuItemSprite(normalFrame, selectedFrame, bind(target, selector));
+                                                     void (U::*selector)(eng::Object*)) {
+        return createMenuItemSprite(normalFrame, selectedFrame, bind(static_cast<U*>(target), selector));
     }
 
     // The price of a shop good: its "des" text with every ASCII letter removed.
@@ -44,8 +45,8 @@ public:
     static std::string priceFromDescription(const std::string& des);
 
 private:
-    template <class T>
-    static eng::MenuCallback bind(T* target, void (T::*selector)(eng::Object*)) {
+    template <class U>
+    static eng::MenuCallback bind(U* target, void (U::*selector)(eng::Object*)) {
         return [target, selector](eng::Object* sender) { (target->*selector)(sender); };
     }
 };
