@@ -1,0 +1,410 @@
+// The host: stands in for the phone and the app's Java side. It loads the
+// game library, launches it, steps frames of 1/60 s and injects scripted
+// input. It links neither the engine nor the game; everything goes through
+// the C interface in HostApi.h.
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "host/HostApi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+const char* kUsage =
+    "Usage: host [options]\n"
+    "Runs the game library headless: loads libfruitgame.so, launches the game and steps\n"
+    "frames of 1/60 s, injecting the input of a script.\n"
+    "\n"
+    "Options (also as --name=value):\n"
+    "  --frame WxH     screen size in pixels (default 720x1280)\n"
+    "  --data DIR      writable folder (default: a fresh temporary folder, removed at the end)\n"
+    "  --assets DIR    asset root (default: the repository's assets/ found above the executable,\n"
+    "                  else the one the host was built from)\n"
+    "  --time SECONDS  game time to run (default 5)\n"
+    "  --script FILE   input to inject, one event a line:\n"
+    "                    TIME began|moved|ended|cancelled X Y [ID]\n"
+    "                        a touch at screen pixels X Y (origin top left), touch ID (default 0)\n"
+    "                    TIME key CODE\n"
+    "                        a key pressed and released; CODE is an engine key code or one of\n"
+    "                        back (the same as escape), menu, enter, space, backspace\n"
+    "                    TIME background | TIME foreground\n"
+    "                        the app leaving the screen and coming back\n"
+    "                  TIME is seconds of game time from the start; '#' starts a comment;\n"
+    "                  bad lines are logged and skipped\n"
+    "  --dump          print the scene tree to standard output at the end\n"
+    "  --seed N        seed of the random source (default: taken from the clock and logged)\n"
+    "  --clock MS      fix the wall clock at MS milliseconds since 1970; it then moves with the\n"
+    "                  frames (default: real time)\n"
+    "  --lib PATH      the game library (default: libfruitgame.so next to the executable)\n"
+    "  --help          this text\n"
+    "\n"
+    "The engine log goes to standard error.\n"
+    "Exit status: 0 success, 1 the library failed to load or launch, 2 bad options.\n";
+
+struct Options {
+    int frameW = 720, frameH = 1280;
+    std::string data, assets, script, lib;
+    double seconds = 5;
+    bool dump = false;
+    bool haveSeed = false;
+    uint64_t seed = 0;
+    bool haveClock = false;
+    int64_t clockMs = 0;
+};
+
+enum class Kind { Touch, Key, Background, Foreground };
+
+struct ScriptEvent {
+    long frame;
+    double time;
+    int line;
+    Kind kind;
+    int phase = 0;
+    int id = 0;
+    float x = 0, y = 0;
+    int key = 0;
+};
+
+void say(const std::string& text) {
+    std::fprintf(stderr, "host: %s\n", text.c_str());
+}
+
+std::string seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", s);
+    return buf;
+}
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && *end == '\0' && std::isfinite(out);
+}
+
+template <class T>
+bool parseInteger(const std::string& s, T& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+' || s[0] == ' ') return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+        return false;
+    out = static_cast<T>(v);
+    return true;
+}
+
+bool parseFrame(const std::string& s, int& w, int& h) {
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    return parseInteger(s.substr(0, x), w) && parseInteger(s.substr(x + 1), h) && w > 0 && h > 0 &&
+           w <= 100000 && h <= 100000;
+}
+
+// Answers 0 to go on, or the exit status.
+int parseOptions(int argc, char** argv, Options& o) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool inlineValue = false;
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        auto bad = [&](const std::string& why) {
+            say(name + ": " + why + " (see --help)");
+            return 2;
+        };
+        if (name == "--help" || name == "--dump") {
+            if (inlineValue) return bad("takes no value");
+            if (name == "--help") {
+                std::fputs(kUsage, stdout);
+                return -1;
+            }
+            o.dump = true;
+            continue;
+        }
+        static const char* withValue[] = {"--frame",  "--data", "--assets", "--time",
+                                          "--script", "--seed", "--clock",  "--lib"};
+        if (std::find_if(std::begin(withValue), std::end(withValue),
+                         [&](const char* n) { return name == n; }) == std::end(withValue)) {
+            say("unknown option " + name + " (see --help)");
+            return 2;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) return bad("needs a value");
+            value = args[++i];
+        }
+        if (value.empty()) return bad("needs a value");
+        if (name == "--frame") {
+            if (!parseFrame(value, o.frameW, o.frameH)) return bad("expected WIDTHxHEIGHT, e.g. 720x1280");
+        } else if (name == "--data") {
+            o.data = value;
+        } else if (name == "--assets") {
+            if (!fs::is_directory(value)) return bad("not a folder: " + value);
+            o.assets = value;
+        } else if (name == "--time") {
+            if (!parseDouble(value, o.seconds) || o.seconds < 0 || o.seconds > 1e6)
+                return bad("expected seconds, 0 or more");
+        } else if (name == "--script") {
+            o.script = value;
+        } else if (name == "--seed") {
+            if (!parseInteger(value, o.seed)) return bad("expected a whole number");
+            o.haveSeed = true;
+        } else if (name == "--clock") {
+            if (!parseInteger(value, o.clockMs)) return bad("expected milliseconds since 1970");
+            o.haveClock = true;
+        } else if (name == "--lib") {
+            o.lib = value;
+        }
+    }
+    return 0;
+}
+
+bool parseKeyCode(const std::string& s, int& code) {
+    static const struct {
+        const char* name;
+        eng::KeyCode code;
+    } names[] = {{"back", eng::KeyCode::Back},   {"escape", eng::KeyCode::Escape},
+                 {"menu", eng::KeyCode::Menu},   {"enter", eng::KeyCode::Enter},
+                 {"space", eng::KeyCode::Space}, {"backspace", eng::KeyCode::Backspace}};
+    for (auto& n : names)
+        if (s == n.name) {
+            code = static_cast<int>(n.code);
+            return true;
+        }
+    return parseInteger(s, code);
+}
+
+// One line, comment already removed. Answers "" or why the line is bad.
+std::string parseScriptLine(const std::string& text, ScriptEvent& ev) {
+    std::istringstream in(text);
+    std::vector<std::string> t;
+    for (std::string w; in >> w;) t.push_back(w);
+    if (!parseDouble(t[0], ev.time) || ev.time < 0) return "bad time \"" + t[0] + "\"";
+    if (t.size() < 2) return "no event kind";
+    static const char* phases[] = {"began", "moved", "ended", "cancelled"};
+    const std::string& kind = t[1];
+    for (int p = 0; p < 4; ++p) {
+        if (kind != phases[p]) continue;
+        double x, y;
+        if (t.size() < 4 || t.size() > 5) return "expected TIME " + kind + " X Y [ID]";
+        if (!parseDouble(t[2], x) || !parseDouble(t[3], y)) return "bad coordinates";
+        if (t.size() == 5 && !parseInteger(t[4], ev.id)) return "bad touch id \"" + t[4] + "\"";
+        ev.kind = Kind::Touch;
+        ev.phase = p;
+        ev.x = static_cast<float>(x);
+        ev.y = static_cast<float>(y);
+        return "";
+    }
+    if (kind == "key") {
+        if (t.size() != 3) return "expected TIME key CODE";
+        if (!parseKeyCode(t[2], ev.key)) return "bad key code \"" + t[2] + "\"";
+        ev.kind = Kind::Key;
+        return "";
+    }
+    if (kind == "background" || kind == "foreground") {
+        if (t.size() != 2) return "expected TIME " + kind;
+        ev.kind = kind == "background" ? Kind::Background : Kind::Foreground;
+        return "";
+    }
+    return "unknown event kind \"" + kind + "\"";
+}
+
+// The first frame that starts at or after the event's time.
+long frameAt(double seconds) {
+    return static_cast<long>(std::ceil(seconds * 60.0 - 1e-6));
+}
+
+bool loadScript(const std::string& path, long totalFrames, std::vector<ScriptEvent>& events) {
+    std::ifstream in(path);
+    if (!in) {
+        say("cannot read the script " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::string text = line.substr(0, line.find('#'));
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        ScriptEvent ev{};
+        ev.line = number;
+        std::string why = parseScriptLine(text, ev);
+        if (!why.empty()) {
+            say(path + ":" + std::to_string(number) + ": " + why + "; line skipped");
+            continue;
+        }
+        ev.frame = frameAt(ev.time);
+        if (ev.frame >= totalFrames) {
+            say(path + ":" + std::to_string(number) + ": at " + seconds(ev.time) +
+                " s, after the end of the run; skipped");
+            continue;
+        }
+        events.push_back(ev);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+std::string executableDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+std::string defaultAssets(const std::string& exeDir) {
+    fs::path dir = exeDir;
+    for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+        std::error_code ec;
+        if (fs::is_directory(dir / "assets", ec)) return (dir / "assets").string();
+        if (dir == dir.parent_path()) break;
+    }
+#ifdef FM_ASSETS_DIR
+    return FM_ASSETS_DIR;
+#else
+    return "assets";
+#endif
+}
+
+struct Api {
+#define FM_API_MEMBER(name) decltype(&::name) name = nullptr;
+    FM_HOST_API_FUNCTIONS(FM_API_MEMBER)
+#undef FM_API_MEMBER
+};
+
+bool loadApi(void* lib, Api& api) {
+    bool ok = true;
+#define FM_API_LOAD(name)                                              \
+    api.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name)); \
+    if (!api.name) {                                                   \
+        say("the library does not export " #name);                     \
+        ok = false;                                                    \
+    }
+    FM_HOST_API_FUNCTIONS(FM_API_LOAD)
+#undef FM_API_LOAD
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (int status = parseOptions(argc, argv, opt)) return status < 0 ? 0 : status;
+
+    const long totalFrames = frameAt(opt.seconds);
+    std::vector<ScriptEvent> events;
+    if (!opt.script.empty() && !loadScript(opt.script, totalFrames, events)) return 2;
+
+    const std::string exeDir = executableDir();
+    if (opt.lib.empty()) opt.lib = (fs::path(exeDir) / "libfruitgame.so").string();
+    if (opt.assets.empty()) {
+        opt.assets = defaultAssets(exeDir);
+        if (!fs::is_directory(opt.assets))
+            say("no assets folder at " + opt.assets + "; files will be missing");
+    }
+    std::string madeData;
+    if (opt.data.empty()) {
+        std::error_code ec;
+        std::string tmpl = (fs::temp_directory_path(ec) / "fruithost-XXXXXX").string();
+        if (!mkdtemp(&tmpl[0])) {
+            say(std::string("cannot create a temporary folder: ") + std::strerror(errno));
+            return 1;
+        }
+        opt.data = madeData = tmpl;
+    }
+    if (!opt.haveSeed) {
+        opt.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                   static_cast<uint64_t>(getpid());
+    }
+
+    // Standard output carries only the dump: whatever the library prints
+    // itself goes to standard error with the log.
+    FILE* out = nullptr;
+    if (int fd = dup(STDOUT_FILENO); fd >= 0) out = fdopen(fd, "w");
+    if (!out) out = stdout;
+    std::fflush(stdout);
+    if (out != stdout) dup2(STDERR_FILENO, STDOUT_FILENO);
+
+    void* lib = dlopen(opt.lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        say("cannot load " + opt.lib + ": " + dlerror());
+        return 1;
+    }
+    Api api;
+    if (!loadApi(lib, api)) return 1;
+    if (api.fm_api_version() != FM_API_VERSION) {
+        say(opt.lib + " speaks interface version " + std::to_string(api.fm_api_version()) + ", not " +
+            std::to_string(FM_API_VERSION));
+        return 1;
+    }
+
+    say("library " + opt.lib);
+    say("writable folder " + opt.data + (madeData.empty() ? "" : " (removed at the end)"));
+    say("assets " + opt.assets);
+    say("seed " + std::to_string(opt.seed));
+    api.fm_log_echo(1);
+    api.fm_set_frame_size(opt.frameW, opt.frameH);
+    api.fm_set_paths(opt.data.c_str(), opt.assets.c_str());
+    api.fm_set_clock(opt.haveClock ? opt.clockMs : -1);
+    api.fm_seed(opt.seed);
+
+    int status = 0;
+    if (api.fm_library_loaded() < 0) {
+        status = 1;
+    } else {
+        size_t next = 0;
+        for (long frame = 0; frame < totalFrames; ++frame) {
+            for (; next < events.size() && events[next].frame <= frame; ++next) {
+                const ScriptEvent& ev = events[next];
+                switch (ev.kind) {
+                    case Kind::Touch:
+                        api.fm_touch(ev.phase, ev.id, ev.x, ev.y);
+                        break;
+                    case Kind::Key:
+                        api.fm_key(ev.key, 1);
+                        api.fm_key(ev.key, 0);
+                        break;
+                    case Kind::Background:
+                        api.fm_background();
+                        break;
+                    case Kind::Foreground:
+                        api.fm_foreground();
+                        break;
+                }
+            }
+            if (!api.fm_step(kFrame)) {
+                say("the game ended after " + seconds((frame + 1) / 60.0) + " s");
+                break;
+            }
+        }
+        if (opt.dump) std::fputs(api.fm_dump_scene(), out);
+    }
+    std::fflush(stdout);
+    std::fflush(out);
+
+    if (!madeData.empty()) {
+        std::error_code ec;
+        fs::remove_all(madeData, ec);
+    }
+    return status;
+}

@@ -1,0 +1,156 @@
+// Runs the built host program the way a person would and checks what it says.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/EngineFixture.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct HostRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir_ = fmtest::makeTempDir(); }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    HostRun host(const std::vector<std::string>& args) {
+        std::vector<std::string> all{FM_HOST_BIN};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::string outPath = dir_ + "/stdout", errPath = dir_ + "/stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        HostRun r;
+        pid_t pid;
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return r;
+        }
+        int ws = 0;
+        waitpid(pid, &ws, 0);
+        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        r.out = readAll(outPath);
+        r.err = readAll(errPath);
+        return r;
+    }
+
+    std::string writeScript(const std::string& text) {
+        std::string path = dir_ + "/script.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(HostTest, AScriptedRunStepsThroughAndDumpsTheScene) {
+    std::string script = writeScript(
+        "# a tap, a drag and the back key\n"
+        "0.10 began 360 640\n"
+        "0.15 moved 380 600 # comment after an event\n"
+        "0.20 ended 380 600\n"
+        "0.25 key back\n"
+        "0.30 jumped 1 2\n"
+        "soon began 1 2\n"
+        "0.35 began 1\n"
+        "0.40 key\n"
+        "9.00 began 1 2\n"
+        "0.45 background\n"
+        "0.46 foreground\n");
+    std::string data = dir_ + "/data";
+    HostRun r = host({"--time", "0.5", "--script", script, "--dump", "--seed", "7", "--clock",
+                      "1790000000000", "--data", data, "--frame=1080x1920"});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // Every bad line is named with its number, and only those.
+    for (int line : {6, 7, 8, 9, 10})
+        EXPECT_NE(r.err.find("script.txt:" + std::to_string(line) + ":"), std::string::npos) << line;
+    for (int line : {1, 2, 3, 4, 5, 11, 12})
+        EXPECT_EQ(r.err.find("script.txt:" + std::to_string(line) + ":"), std::string::npos) << line;
+    EXPECT_NE(r.err.find("seed 7"), std::string::npos);
+
+    // The dump: the running scene unindented, then its children, every line with the node's fields.
+    std::vector<std::string> lines;
+    std::istringstream dump(r.out);
+    for (std::string line; std::getline(dump, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty()) << r.err;
+    EXPECT_NE(lines[0][0], ' ');
+    for (auto& line : lines)
+        for (const char* field : {" tag=", " name=\"", " pos=(", " z=", " visible="})
+            EXPECT_NE(line.find(field), std::string::npos) << line;
+    // A folder given by the caller is the caller's: it stays.
+    EXPECT_TRUE(fs::is_directory(data));
+}
+
+TEST_F(HostTest, ItsOwnTemporaryFolderIsRemovedAtTheEnd) {
+    HostRun r = host({"--time", "0.1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string marker = "writable folder ";
+    size_t at = r.err.find(marker);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    std::string folder = r.err.substr(at + marker.size());
+    folder = folder.substr(0, folder.find(' '));
+    EXPECT_FALSE(fs::exists(folder)) << folder;
+}
+
+TEST_F(HostTest, BadOptionsExitWithTwoAndNameTheOption) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frame", "720"},
+        {"--frame", "0x100"},
+        {"--time", "-1"},
+        {"--time", "soon"},
+        {"--time"},
+        {"--seed", "x"},
+        {"--bogus"},
+        {"--dump=yes"},
+        {"--assets", "/nowhere"},
+        {"--script", "/nowhere/script.txt"},
+    };
+    for (auto& args : cases) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        HostRun r = host(args);
+        EXPECT_EQ(r.status, 2);
+        std::string name = args[0].substr(0, args[0].find('='));
+        EXPECT_NE(r.err.find(name == "--script" ? "script" : name), std::string::npos) << r.err;
+    }
+    HostRun help = host({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option :
+         {"--frame", "--data", "--assets", "--time", "--script", "--dump", "--seed", "--lib"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(HostTest, AMissingLibraryExitsWithOne) {
+    HostRun r = host({"--lib", dir_ + "/libnothing.so", "--time", "0.1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("libnothing.so"), std::string::npos) << r.err;
+}
+
+}  // namespace
