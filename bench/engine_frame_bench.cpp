@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ eng::Scene* buildActionScene(int count) {
     auto* scene = eng::Scene::create();
     d->runWithScene(scene);
     for (int i = 0; i < count; ++i) {
-        auto* n = eng::Node::create();
+        auto* n = eng::Sprite::create();
         n->setPosition(static_cast<float>(i % 40) * 10.f, static_cast<float>(i / 40) * 10.f);
         scene->addChild(n);
         auto* seq = eng::Sequence::create({eng::MoveBy::create(0.5f, eng::Point(30, 10)),
@@ -35,6 +36,7 @@ void BM_FrameWithActions(benchmark::State& state) {
     buildActionScene(static_cast<int>(state.range(0)));
     auto* d = eng::Director::getInstance();
     for (auto _ : state) d->step(kFrame);
+    state.counters["actions"] = static_cast<double>(d->getActionManager().totalActions());
     d->reset();
 }
 BENCHMARK(BM_FrameWithActions)->Arg(1000)->Unit(benchmark::kMicrosecond);
