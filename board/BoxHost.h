@@ -1,0 +1,36 @@
+// What the board needs from the scene that plays it. The play scene
+// implements it; board tests use a small fake.
+#pragma once
+
+#include "engine/Node.h"
+#include "engine/Types.h"
+
+class BoxHost {
+public:
+    // Child tags of the result popups the board opens at the end of a level.
+    static constexpr int kTagLevelFailed = 107;
+    static constexpr int kTagPlayOn = 108;
+    static constexpr int kTagLevelComplete = 109;
+    static constexpr int kPopupZ = 50;
+
+    virtual ~BoxHost() = default;
+
+    // Moves left ("Limit" + 5 at the start) and seconds left.
+    virtual int getMoveLimit() const = 0;
+    virtual void setMoveLimit(int moves) = 0;
+    virtual int getTimeLimit() const = 0;
+    // Shows the move counter again after the board changed it.
+    virtual void updateMoveStep() = 0;
+    // World position where the bonus effects start.
+    virtual eng::Point getCrazyPoint() const = 0;
+    // Next lesson step (teaching mode only).
+    virtual void doNextStep() = 0;
+
+    // The scene's node: parent of the board background, tips and effects.
+    virtual void addBoxChild(eng::Node* child, int z, int tag = eng::Node::kInvalidTag) = 0;
+    virtual eng::Node* getBoxChildByTag(int tag) const = 0;
+    // The node that the board's children live in, for coordinate conversions.
+    virtual eng::Node* getHostNode() const = 0;
+    // Adds the result popup of that tag at z 50; false when it cannot be shown.
+    virtual bool openResultPopup(int tag) = 0;
+};

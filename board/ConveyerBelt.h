@@ -1,0 +1,19 @@
+// The belt piece drawn on a cell with a conveyor direction.
+#pragma once
+
+#include "board/BoardTypes.h"
+#include "engine/Sprite.h"
+
+class ConveyerBelt : public eng::Sprite {
+public:
+    static ConveyerBelt* create();
+    ~ConveyerBelt() override = default;
+    bool init() override;
+
+    // Turns the piece into the corner from one direction into another.
+    void changeToConner(TileState in, TileState out);
+    void flow() {}
+
+    // Rotation in degrees of a straight piece for a direction.
+    static float rotationFor(TileState direction);
+};
