@@ -1,0 +1,95 @@
+#include "engine/Particle.h"
+
+#include <algorithm>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/NodeUtils.h"
+#include "engine/Plist.h"
+
+namespace eng {
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    return createWith<ParticleSystem>([&](ParticleSystem* p) { return p->initWithFile(plistFile); });
+}
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    ValueMap description = getValueMapFromFile(plistFile);
+    if (description.empty()) {
+        // A missing file has been logged by the lookup.
+        if (FileUtils::getInstance()->isFileExist(plistFile))
+            log("ParticleSystem: %s describes no particle system", plistFile.c_str());
+        return false;
+    }
+    plistFile_ = plistFile;
+    return initWithDictionary(description);
+}
+
+bool ParticleSystem::initWithDictionary(const ValueMap& description) {
+    description_ = description;
+    const Value& duration = valueAt(description, "duration");
+    duration_ = duration.isNull() ? kDurationInfinity : duration.asFloat();
+    if (duration_ < 0.f) duration_ = kDurationInfinity;
+    life_ = std::max(0.f, valueAt(description, "particleLifespan").asFloat());
+    lifeVar_ = std::max(0.f, valueAt(description, "particleLifespanVariance").asFloat());
+    totalParticles_ = std::max(0, valueAt(description, "maxParticles").asInt());
+    textureFile_ = valueAt(description, "textureFileName").asString();
+    setAnchorPoint(Point(0.5f, 0.5f));
+    elapsed_ = sinceStop_ = 0.f;
+    active_ = true;
+    finished_ = false;
+    // Held until the system enters the running scene.
+    scheduleUpdate();
+    return true;
+}
+
+void ParticleSystem::update(float dt) {
+    if (finished_) return;
+    if (active_) {
+        elapsed_ += dt;
+        if (duration_ != kDurationInfinity && elapsed_ >= duration_) {
+            active_ = false;
+            sinceStop_ = elapsed_ - duration_;
+        }
+    } else {
+        sinceStop_ += dt;
+    }
+    if (!active_ && sinceStop_ >= life_ + lifeVar_) finish();
+}
+
+void ParticleSystem::resetSystem() {
+    elapsed_ = sinceStop_ = 0.f;
+    active_ = true;
+    if (finished_) {
+        finished_ = false;
+        scheduleUpdate();
+    }
+}
+
+void ParticleSystem::stopSystem() {
+    if (!active_) return;
+    active_ = false;
+    sinceStop_ = 0.f;
+}
+
+void ParticleSystem::finish() {
+    finished_ = true;
+    unscheduleUpdate();
+    if (autoRemove_ && getParent()) {
+        // Removal from our own update: stay alive until the frame ends.
+        retain();
+        autorelease();
+        removeFromParentAndCleanup(true);
+    }
+}
+
+ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
+    return createWith<ParticleSystemQuad>([&](ParticleSystemQuad* p) { return p->initWithFile(plistFile); });
+}
+
+ParticleSystemQuad* ParticleSystemQuad::create(const ValueMap& description) {
+    return createWith<ParticleSystemQuad>(
+        [&](ParticleSystemQuad* p) { return p->initWithDictionary(description); });
+}
+
+}  // namespace eng
