@@ -383,8 +383,8 @@ TEST_F(NodesTest, ToggleCyclesItsItemsOnActivation) {
 
 TEST_F(NodesTest, ParticleSystemFinishesAndRemovesItself) {
     LogRecorder::clear();
-    EXPECT_EQ(ParticleSystemQuad::create("disappear.plist"), nullptr);
-    EXPECT_EQ(LogRecorder::count("disappear.plist"), 1u);
+    EXPECT_EQ(ParticleSystemQuad::create("no_such_effect.plist"), nullptr);
+    EXPECT_EQ(LogRecorder::count("no_such_effect.plist"), 1u);
 
     std::string file = write("burst.plist", plist(R"(<dict>
         <key>duration</key><real>0.5</real>
