@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Audio.h"
+#include "engine/Display.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Notification.h"
@@ -34,6 +35,8 @@ std::string assetsDir() {
 
 void EngineTest::SetUp() {
     eng::Director::getInstance()->reset();
+    // Frames and textures loaded by one test must not satisfy the next.
+    eng::purgeDisplayCaches();
     eng::LogRecorder::clear();
     eng::messageBoxRecords().clear();
     eng::Audio::getInstance()->reset();
