@@ -1,6 +1,7 @@
 #include "core/UIUtils.h"
 
-#include <regex>
+#include <algorithm>
+#include <iterator>
 
 #include "engine/Sprite.h"
 
@@ -39,8 +40,12 @@ eng::MenuItemSprite* UIUtils::createMenuItemSprite(const std::string& normalFram
 }
 
 std::string UIUtils::priceFromDescription(const std::string& des) {
-    static const std::regex letters("[a-z]|[A-Z]", std::regex::ECMAScript);
-    return std::regex_replace(des, letters, "");
+    // Drops the ASCII letters, keeping digits, currency signs and punctuation.
+    std::string out;
+    std::copy_if(des.begin(), des.end(), std::back_inserter(out), [](char c) {
+        return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+    });
+    return out;
 }
 
 std::string UIUtils::VELDRAN_getKjhgfdShopPrice(int shopId) {
