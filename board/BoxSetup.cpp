@@ -589,6 +589,7 @@ void Box::initDrop() {
             cell->getCandy()->getCandyType() == kCandyAnimal)
             --animalsToDrop_;
     }
+    if (animalsToDrop_ < 0) animalsToDrop_ = 0;
 }
 
 // ---------------------------------------------------------------- start of play
