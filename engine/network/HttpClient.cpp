@@ -151,7 +151,7 @@ HttpClient::Result HttpClient::perform(const Job& job) {
     r.succeed = res == CURLE_OK;
     if (!r.succeed) {
         r.error = error[0] ? error : curl_easy_strerror(res);
-        log("HttpClient: %s: %s", job.url.c_str(), r.error.c_str());
+        if (!stopping_) log("HttpClient: %s: %s", job.url.c_str(), r.error.c_str());
     }
     return r;
 }
