@@ -13,6 +13,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "ui/GameActions.h"
 
 namespace {
 DataManager* data() {
@@ -268,6 +269,13 @@ void Candy::disappear() {
 void Candy::stopAnimation() {
     stopActionByTag(kTagHint);
     runAction(eng::ScaleTo::create(0.1f, 1.f));
+}
+
+void Candy::jump() {
+    stopActionByTag(kTagHint);
+    eng::Action* shake = eng::Repeat::create(Shake::create(0.5f, 0.15f), 3);
+    shake->setTag(kTagHint);
+    runAction(shake);
 }
 
 void Candy::shine(int times) {

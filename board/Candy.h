@@ -63,6 +63,8 @@ public:
     // One hit on the piece.
     void disappear();
     void stopAnimation();
+    // Three shakes under the hint tag.
+    void jump();
     void shine(int times);
     void light();
     void addLight();

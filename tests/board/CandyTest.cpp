@@ -122,7 +122,7 @@ TEST_F(CandyTest, StagedPiecesAndFirecrackersStayUntilReady) {
     EXPECT_EQ(staged->getSpriteFrameName(), "fruit_9_0.png");
     EXPECT_TRUE(staged->getIsReadyToClear());
 
-    Candy* cracker = piece(kCandyFirecracker);
+    eng::Ref<Candy> cracker(piece(kCandyFirecracker));
     for (int i = 0; i < 4; ++i) cracker->disappear();
     EXPECT_EQ(cracker->getSpecialCount(), 3);
     EXPECT_EQ(cracker->getSpriteFrameName(), "fruit_19_3.png");
@@ -215,6 +215,12 @@ TEST_F(CandyTest, HintPulse) {
     Candy* three = piece(static_cast<CandyType>(3));
     three->shine(3);
     fmtest::stepSeconds(2.35f);
+    EXPECT_NE(three->getActionByTag(Candy::kTagHint), nullptr);
+    fmtest::stepSeconds(0.1f);
+    EXPECT_EQ(three->getActionByTag(Candy::kTagHint), nullptr);
+
+    three->jump();  // three shakes of 0.5 s
+    fmtest::stepSeconds(1.45f);
     EXPECT_NE(three->getActionByTag(Candy::kTagHint), nullptr);
     fmtest::stepSeconds(0.1f);
     EXPECT_EQ(three->getActionByTag(Candy::kTagHint), nullptr);
