@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/Utf8.h"
+
 namespace Pelorin {
 
 namespace {
@@ -92,24 +94,7 @@ unsigned long long magnitudeOf(T v) {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+using eng::appendUtf8;
 
 // Decodes one code point at text[i]; advances i. Malformed bytes give U+FFFD
 // and advance by one.
