@@ -5,9 +5,11 @@
 //   BoxBeltRoute.cpp  the route from one belt cell to the next
 //   BoxMatch.cpp      swap analysis, cascade scan, bomb queue, move search
 //   BoxTurn.cpp       the clear-refill-cascade chain and the end of a turn
+//   BoxNewPieces.cpp  new pieces, shuffle, hint and bonus
+//   BoxRepairPart.cpp the refill and fall engine (a class of its own)
 //   BoxBombs.cpp      bomb blasts, the colour bomb and combinations
 //   BoxReactions.cpp  machines, monster, flower, jelly, dirt, barrel, bubbles
-//   BoxAnimals.cpp    animals at exits; new pieces, shuffle, hint and bonus
+//   BoxAnimals.cpp    animals at exits
 //   BoxBelts.cpp      belt delivery
 #pragma once
 
@@ -136,10 +138,223 @@ public:
     bool isHaveAnyMatched(float ignored);
 
     // ---- match rules (BoxMatch.cpp) ----
+    // The probe of a swap whose pieces are already exchanged: does it clear
+    // anything? Leaves the sets and the bomb queue as it found them.
+    bool analyzeMatchedAfterSwitchTile(MyTile* first, MyTile* second);
+    // The resolution of the same swap; false when the pieces must go back.
+    bool analyzeMatched(MyTile* first, MyTile* second);
+    void checkMatchedWithRight(MyTile* left, MyTile* right, int& leftCount, int& rightCount);
+    void checkMatchedWithUp(MyTile* lower, MyTile* upper, int& lowerCount, int& upperCount);
+    void analyzeColMatch(MyTile* cell, int along);
+    void analyzeRowMatch(MyTile* cell, int along);
+    bool checkIsMatchableCandyTile(MyTile* cell) const;
+    // The neighbours up, down, left and right that are not holes (autoreleased).
+    eng::Array* getSurroundings(MyTile* cell);
+    // The cascade scan: marks, dirt on dust and grass (answers its delay), runs, bombs.
+    float resetMatchCount();
+    void checkRowMatchCount();
+    void checkColMatchCount();
+    void addMatchedTileToRemoveArray(MyTile* cell);
+    void checkAndGenBomb();
+    void clearMatchedValueAtTile(MyTile* cell);
+    // The bomb queue, placed by the clear step.
+    void boxGenBomb(MyTile* cell, BombType bomb);
+    void addReadyToGenBomb(MyTile* cell, BombType bomb, CandyType kind);
+    void addGenBomb();
+    // The like fruit joined to the cell through the remove set (autoreleased).
+    eng::Set* getMatchedTileByTile(MyTile* cell);
+    void findMatchTileBySeed(MyTile* seed, eng::Set* group);
+    // The move search; the remove set keeps the hint group.
+    bool isMatchedAtTile(MyTile* cell);
+    bool isExistMatchedByChangeTwoTiles(MyTile* a, MyTile* b);
+    bool simulateHaveAnyMatched();
+    bool isMatchedAtCurBox();
     // ---- bombs (BoxBombs.cpp) ----
+    // Fires the waiting bombs of the remove set one per pass, then the clear step.
+    void clearBombs();
+    // End of level: every bomb left on the board fires (the argument is not read).
+    void clearBombInBox(float ignored);
+    // Fires the bomb on the cell by its kind; answers the time the next bomb waits.
+    float clearBomb(MyTile* cell);
+    float clearHornBomb(MyTile* cell);
+    float clearVertBomb(MyTile* cell);
+    float clearRectBomb(MyTile* cell);
+    float clearCrossBomb(MyTile* cell);
+    float clearBigRectBomb(MyTile* cell);
+    float clearBigCrossBomb(MyTile* cell);
+    // Whether a blast may carry jelly onto the cell (true outside the board).
+    bool checkCanSpeadJelly(MyTile* cell) const;
+    void explodeAtTile(MyTile* bombCell, BombType kind);
+    void explodeEffect(MyTile* cell, MyTile* bombCell, BombType kind);
+    void shakeBox();
+    // The board-wide wave; answers the time of its last hit.
+    float clearAllTileFrom(float start, MyTile* origin, bool halfCell);
+    void clearOrExplode(MyTile* cell, float delay);
+    void onClearOrExplode(MyTile* cell);
+    // The big-blast animation after the delay; answers delay + 0.5.
+    float addClearAllAramature(const eng::Point& position, float delay);
+    void onAddClearAllAramature(eng::Dictionary* position);
+    void testClearAll();
+    void clearRowTile(int row, float delay);
+    void clearColTile(int column, float delay);
+    void addRowEffect(eng::Dictionary* position);
+    void addColEffect(eng::Dictionary* position);
+    void clearWithTime(MyTile* cell, float delay);
+    void onClearWithTime(MyTile* cell);
+    void addClearAllEffect(eng::Dictionary* cells);
+    void onClearAllEffctEnd(eng::Dictionary* cells);
+    void onAddLineV1(eng::Node* node);
+    void addLineExplodeEffect(float, const eng::Point&) {}
+    void onClearBigCrossBomb(eng::Object*) {}
+    // A delay-then-call action on the board.
+    void callAfter(float delay, std::function<void()> fn);
+    // Seconds of half a cell and of a whole cell on this frame.
+    static float halfCell();
+
+    // ---- colour bomb and combinations (BoxColorBomb.cpp) ----
+    // The combination of a swap: above 0 the caller fires clearBombs after that
+    // delay; 0 lets the line analysis go on.
+    float checkColorBomb(MyTile* first, MyTile* second);
+    float colorBombEffect(eng::Array* list);
+    float colorBombChangeBomb(BombType kind, eng::Array* list);
+    float clearColorBomb(MyTile* cell);
+    float clearBigColorBomb(MyTile* cell);
+    // One lightning bolt, for the colour booster.
+    void genLightning(MyTile* from, MyTile* to);
+    void onAddColorEffect();
+    void onAddColorEffectV2(eng::Node* node);
+    void onAddColorEffectV3(eng::Object* cell);
+    void onCheckColorBombV2(eng::Object* dictionary);
+    void onLightningAnimEnd(eng::Node* bolt, void* cell);
+    void onGenLightning(eng::Object* cell);
+    void addColorBombEffect(float delay, MyTile* cell);
+    void onColorEffect();
+    void onClearBigColorBombCandy(eng::Object* dictionary);
+    void onClearBigColorBombObstruct(eng::Object* dictionary);
+    void onCheckColorBombV1(eng::Object* cell);
+    // Where lines and bolts aim at a cell: a boss is aimed at its middle.
+    eng::Point aimPointOf(MyTile* cell) const;
+
+protected:
+    // Bombs of the remove set that may fire now: fruit with a bomb, no obstacle.
+    MyTile* firstBombToFire() const;
+    // Fires the cell's bomb from a hit outside the firing passes (wave,
+    // rocket, colour line); bombs it puts into the remove set fire as well.
+    void fireBombFromHit(MyTile* cell);
+    void onBombPassesDone();
+    // Keeps the refill back for the given seconds while bombs still fire.
+    void holdRepair(float seconds);
+    // The line through (x, y) of a stripe or cross, both ways from (x, y);
+    // the square of an area bomb.
+    void walkLine(int x, int y, bool alongRow, float hitTime, BombType excluded, bool carry);
+    void blastSquare(MyTile* bomb, int halfWidth, float hitTime, bool carry);
+    // The blast starts carrying jelly from its own cell.
+    bool startsWithJelly(MyTile* cell) const;
+    eng::Array* colourTargets(CandyType kind, bool markJelly);
+    float colourWithFruit(MyTile* colourCell, MyTile* other);
+
+    bool bombPassesRunning_ = false;
+    unsigned bombPassToken_ = 0;
+
+public:
     // ---- obstacle reactions (BoxReactions.cpp) ----
+    // One hit from a neighbouring clear on an obstacle that does not break;
+    // answers the seconds the turn waits.
+    float machineChanged(ObstructType type, MyTile* cell, eng::Set* targeted);
+    float affectFlower(MyTile* cell);
+    void onAffectFlower(eng::Object* cell);
+    // The monster's spread at the end of a player's turn; answers 0 or 1.
+    float dealWithMonsterGen();
+    // The lower-left cell of every boss on the board.
+    eng::Array* getMonsterBossArray();
+    void checkJellyIncrease(float ignored);
+    // Dirt carried by the clearing groups, then the bombs fire.
+    void checkIsDirtyFruit(float ignored);
+    float checkFirecrack();
+    float checkObstructBomb();
+    void resetObstructBomb();
+    float checkBubbleMachine();
+    void onObstructJumpAnimEndV1(eng::Object* fruit);
+    void onObstructJumpAnimEndV2(eng::Node* flyer, void* fruit);
+    void onObstructJumpAnimEndV3(eng::Object* fruit);
+    void onObstructJumpAnimEndV4(eng::Node* flyer, void* cell);
+    // A random cell that a machine's piece may land on (a fruit of another kind
+    // than otherThanKind, -1 for any), or null after 1001 draws.
+    MyTile* drawLaunchTarget(eng::Set* targeted, int otherThanKind);
+    // Jumps a thrown piece from one cell to another in 1 s, then calls done.
+    void throwPiece(eng::Node* piece, int z, MyTile* from, MyTile* to, std::function<void()> done);
+
     // ---- animals, new pieces, shuffle, hint, bonus (BoxAnimals.cpp) ----
+    // Animals standing on exit cells go into the remove set.
+    void checkAnimalReachedExit();
+    // The departure of the animals of the remove set; answers 1 after a basket or launcher.
+    float checkAnimalAction();
+    // Fruit that may receive a thrown piece (a new array).
+    eng::Array* getArrayForLaunch(eng::Set* targeted);
+
     // ---- belt delivery (BoxBelts.cpp) ----
+    // Moves the contents of the cell's whole belt chain one step; false (and
+    // nothing moves) when the chain is broken.
+    bool checkCanDeliverCandy(MyTile* cell, eng::Set* visited);
+    // One belt step after a player's turn; answers 0.5 when a chain moved.
+    float checkConveyerBelt();
+    bool getBeltsDue() const { return beltsDue_; }
+
+
+    // ---- new pieces, shuffle, hint, bonus (BoxNewPieces.cpp) ----
+    // The next piece for an entrance (autoreleased; null when it cannot be made).
+    Candy* getNewAddCandy();
+    bool isShouldGenAnimal();
+    bool isShouldGenAnimalBasket() const;
+    // Queues a kind for the entrances when the board holds none of it.
+    void checkAddNextGenType(CandyType kind);
+    void resortTiles(float ignored);
+    void addTipsTimer();
+    void stopTipsTimer();
+    void onTimerTick(float dt);
+    void crazyMode(float ignored);
+    void onCrazyModeEnd();
+    void onCrazyModeChangeBomb(Candy* candy, BombType bomb);
+    const std::vector<CandyType>& getQueuedKinds() const { return queuedKinds_; }
+    int getBonusConversions() const { return bonusConversions_; }
+    int getShuffleTries() const { return shuffleTries_; }
+
+    // ---- turn (BoxTurn.cpp) ----
+    // A committed swap: the belts advance at the end of the turn.
+    void playerMove();
+    void clearAllSurroundings(float delay);
+    void clearAllSurroundingWithDelay(float delay);
+    float affectTile(MyTile* cell);
+    void genAllObstructWithDelay(float ignored);
+    static bool checkIsDisappearObstructType(ObstructType type);
+    // The clear step: hits the remove set, places the queued bombs, asks for a refill.
+    void clearTile(float ignored);
+    void clearReadyToRemove();
+    void clearTileWithDelay(MyTile* cell, float delay);
+    void onClearTileWithDelay(MyTile* cell);
+    // Raises the wait before the next refill.
+    void setDelayToRepair(float d);
+    void repair();
+    void checkSpecialAction();
+    void boxBecomeStable();
+    void checkAndDealLock();
+    bool checkCompleteLevel();
+    void completeLevel();
+    // Calls fn after the delay (callAfter); at once for 0 or less.
+    void runAfter(float delay, std::function<void()> fn);
+    // The tip sprite that drops in from above the screen and goes again.
+    void showTip(const char* frame);
+    // No step of a turn is waiting: no delayed call, no refill asked for or running.
+    bool isStill() const;
+    int getCascadeCount() const { return cascadeCount_; }
+    float getRepairDelay() const { return repairDelay_; }
+    bool getIsRepairPending() const { return repairPending_; }
+    // Every cell in cell-array order (row 0 from the left, then row 1, ...).
+    template <class Fn, class Cell = MyTile>
+    void forEachCell(Fn&& fn) const {
+        if (!content_) return;
+        for (eng::Object* o : *content_) fn(static_cast<Cell*>(o));
+    }
 
     // Read-only views for the rules and for tests.
     eng::Set* getSurroundingSet() const { return surroundings_.get(); }
@@ -165,6 +380,35 @@ protected:
     void initDrop();
     // The refill engine, the board's only child (BoxTurn.cpp).
     void createRepairPart();
+
+    // ---- match rules: steps (BoxMatch.cpp) ----
+    int neighboursOf(MyTile* cell, MyTile* out[4]) const;
+    void addSurroundingsOf(MyTile* cell);
+    void addToRemoveWithSurroundings(MyTile* cell);
+    int twoLikeBeyond(MyTile* cell, int dx, int dy);
+    void analyzeSwap(MyTile* first, MyTile* second);
+    void analyzeLineThrough(MyTile* cell, int along, int dx, int dy, BombType fourAlone);
+    void markRun(int endX, int endY, int dx, int dy, int n, bool rowMark);
+    void scanLines(bool rows);
+    MyTile* bombCellToward(MyTile* scanned, int reach, int dx, int dy) const;
+    bool isBombPair(MyTile* a, MyTile* b, bool matchableOnly) const;
+    bool trialSwapFinds(MyTile* a, MyTile* b);
+    bool searchMove(bool matchableBombsOnly);
+
+    // ---- new pieces, shuffle, bonus: steps (BoxNewPieces.cpp) ----
+    bool boardHolds(CandyType kind) const;
+    bool isShuffleMember(MyTile* cell) const;
+    bool qualifiesForBonus(MyTile* cell) const;
+    void launchBonusStar(Candy* candy);
+
+    // ---- turn: steps (BoxTurn.cpp) ----
+    float affectSurroundings();
+    bool hasLimitLeft() const;
+    void bonusStep();
+    // State 4 becomes 5 and the level completes 0.5 s later.
+    void finishIfPending();
+    uint64_t boardSignature() const;
+    void resetLineWatch();
 
     // A fresh piece on a cell's centre, or null (with one log line) when it cannot be made.
     Candy* placeCandy(MyTile* cell, CandyType kind, bool dirty);
@@ -217,4 +461,8 @@ protected:
     bool basketLevel_ = false;
     std::vector<CandyType> queuedKinds_;
     int flightCount_ = 0;
+    // ---- turn state (BoxTurn.cpp) ----
+    // The board as the last cascade scan that found lines saw it.
+    uint64_t lineSignature_ = 0;
+    bool hasLineSignature_ = false;
 };

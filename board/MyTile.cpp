@@ -147,6 +147,8 @@ void MyTile::updateCandySum(Candy* candy) {
     if (candy->getCandyState() == kCandyStateBubble) {
         updateSum(kGoalBubble, 1, world);
         DataManager::getInstance()->playEffect("bubble.mp3");
+        // The bubble is gone: a piece that stays on its cell reports it once.
+        candy->setCandyState(kCandyStateNormal);
     }
     if (candy->getIsDirty()) return;
     updateSum(candy->getCandyType(), candy->getCandyAdd() + 1, world);
