@@ -1,6 +1,7 @@
 #include "core/DataManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -69,6 +70,12 @@ NumberValue* findEntryNum(eng::Array* list, int candyType) {
 
 unsigned nonNegative(int v) {
     return v < 0 ? 0u : static_cast<unsigned>(v);
+}
+
+// The stores hold ints: a sum beyond their range would read back negative, as 0.
+unsigned addStored(unsigned a, unsigned n) {
+    const uint64_t sum = uint64_t(a) + n;
+    return static_cast<unsigned>(std::min<uint64_t>(sum, INT_MAX));
 }
 }  // namespace
 
@@ -299,7 +306,7 @@ void DataManager::takeCurCoins(unsigned n) {
 }
 
 void DataManager::giveCurCoinsToDatabase(unsigned n) {
-    coins_ += n;
+    coins_ = addStored(coins_, n);
     storeCoins();
 }
 
@@ -323,7 +330,7 @@ unsigned DataManager::getLifeLimit() {
 // Both start from the limit as read (at least 5), so that a limit bought
 // before the first read is not lost to the floor.
 void DataManager::giveLifeLimit(unsigned n) {
-    store()->setInt(kLifeLimitKey, static_cast<int>(getLifeLimit() + n));
+    store()->setInt(kLifeLimitKey, static_cast<int>(addStored(getLifeLimit(), n)));
     store()->flush();
 }
 
@@ -338,7 +345,7 @@ unsigned DataManager::storedLives() {
 }
 
 void DataManager::giveLife(unsigned n) {
-    store()->setInt(kLifeKey, static_cast<int>(storedLives() + n));
+    store()->setInt(kLifeKey, static_cast<int>(addStored(storedLives(), n)));
     store()->flush();
 }
 
@@ -347,9 +354,11 @@ void DataManager::takeLife(unsigned n) {
     const unsigned after = n > before ? 0 : before - n;
     store()->setInt(kLifeKey, static_cast<int>(after));
     store()->flush();
-    // A count that drops below the limit needs a refill period; one already running is kept.
+    // A take from a full count starts the refill period; one already running
+    // is kept. A count below the limit with no period would be filled at
+    // once by getLifeCount, handing the taken life back, so that starts one too.
     const unsigned limit = getLifeLimit();
-    if (after < limit && (before >= limit || getLastCutLifeTime() == 0))
+    if (before >= limit || (after < limit && getLastCutLifeTime() == 0))
         setLastCutLifeTime(getCurrentTimeMills());
 }
 

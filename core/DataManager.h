@@ -111,8 +111,8 @@ public:
     void giveLifeLimit(unsigned n);
     void takeLifeLimit(unsigned n);
     void giveLife(unsigned n);
-    // Lowers the stored count (not below 0); a count that falls from full
-    // starts the refill period now.
+    // Lowers the stored count (not below 0); a take from a full count starts
+    // the refill period now, a running period is kept.
     void takeLife(unsigned n);
     // Lives after the refill of the elapsed periods.
     unsigned getLifeCount();

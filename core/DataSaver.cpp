@@ -29,7 +29,9 @@ void DataSaver::init() {
     path_ = eng::FileUtils::getInstance()->getWritablePath() + kFileName;
     std::string text;
     std::ifstream in(path_, std::ios::binary);
-    if (!in) {
+    // Remembered apart: the stream is in a failed state once it has read to the end.
+    const bool opened = static_cast<bool>(in);
+    if (!opened) {
         std::printf("open file error\n");
         std::fflush(stdout);
     } else {
@@ -42,7 +44,7 @@ void DataSaver::init() {
     if (!text.empty()) text = decode(text);
     eng::Dictionary* loaded = JSONConverter::sharedConverter()->dictionaryFrom(text.c_str(), text.size());
     if (!loaded) {
-        if (in) eng::log("%s: unreadable, the store starts empty", kFileName);
+        if (opened) eng::log("%s: unreadable, the store starts empty", kFileName);
         loaded = eng::Dictionary::create();
     }
     values_ = loaded;

@@ -2,8 +2,11 @@
 // advertisement clock, gifts, goals and sounds.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <vector>
 
+#include "core/Engypter.h"
 #include "core/GameUtils.h"
 #include "core/JSONConverter.h"
 #include "engine/Audio.h"
@@ -128,7 +131,7 @@ TEST_F(DataManagerTest, LifeRefillFollowsTheClock) {
         {"ten hours from empty", 0, 600 * kMinute, 5, 5, true},
         {"no period running", 3, none, 5, 5, false},
         {"full", 5, 10 * kMinute, 5, 5, false},
-        {"above the limit", 7, none, 5, 5, false},
+        {"above the limit", 7, none, 5, 5, true},
         {"clock set back", 3, -60 * kMinute, 3, 3, true},
     };
     for (const Case& c : cases) {
@@ -151,7 +154,7 @@ TEST_F(DataManagerTest, ClockSetBackRestartsThePeriodAtNow) {
     EXPECT_EQ(dm()->getLifeCount(), 3u);
 }
 
-TEST_F(DataManagerTest, TakeLifeStartsAPeriodWhenTheCountDropsFromFull) {
+TEST_F(DataManagerTest, TakeLifeStartsAPeriodWhenTakenFromFull) {
     struct Case {
         const char* name;
         int lives;
@@ -167,7 +170,8 @@ TEST_F(DataManagerTest, TakeLifeStartsAPeriodWhenTheCountDropsFromFull) {
         {"below the limit, none running", 3, 0, 1, 2, true},
         {"never below zero", 0, 10 * kMinute, 1, 0, false},
         {"more than there is", 2, 10 * kMinute, 5, 0, false},
-        {"still above the limit", 7, 0, 1, 6, false},
+        {"still above the limit", 7, 0, 1, 6, true},
+        {"from above to below the limit", 7, 10 * kMinute, 3, 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,6 +221,28 @@ TEST_F(DataManagerTest, CoinsAreStoredPostedAndNeverNegative) {
     dm()->giveCurCoinsToDatabase(42);
     relaunch();
     EXPECT_EQ(dm()->getCurCoins(), 42u);
+
+    // Observers that read the balance find it already on disk.
+    std::vector<int> seenOnDisk;
+    int observer = 0;
+    nc->addObserver(
+        &observer,
+        [&](eng::Object*) {
+            auto* saved = JSONConverter::sharedConverter()->dictionaryFrom(
+                Engypter::DecryptionAES(coretest::readFile(storePath())).c_str());
+            seenOnDisk.push_back(saved ? saved->get<NumberValue>("qvrCurCoin")->intValue() : -1);
+        },
+        "CoinNumberChanged");
+    dm()->giveCurCoins(8);
+    dm()->takeCurCoins(20);
+    nc->removeObserver(&observer, "CoinNumberChanged");
+    EXPECT_EQ(seenOnDisk, (std::vector<int>{50, 30}));
+
+    // The store holds ints: a balance beyond them stops at the largest, never wraps.
+    dm()->giveCurCoins(INT_MAX);
+    dm()->giveCurCoins(5);
+    relaunch();
+    EXPECT_EQ(dm()->getCurCoins(), unsigned(INT_MAX));
 
     // A store holding text where the balance belongs starts at 0.
     DataSaver::getInstance()->setString("qvrCurCoin", "many");

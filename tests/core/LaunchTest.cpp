@@ -45,9 +45,9 @@ TEST_F(LaunchTest, FirstLaunchOnEmptyStores) {
     EXPECT_EQ(eng::FileUtils::getInstance()->getSearchPaths(), paths);
 
     eng::GLContextAttrs attrs = eng::Application::getGLContextAttrs();
-    EXPECT_EQ(attrs.redBits + attrs.greenBits + attrs.blueBits + attrs.alphaBits, 32);
-    EXPECT_EQ(attrs.depthBits, 24);
-    EXPECT_EQ(attrs.stencilBits, 8);
+    const int bits[] = {attrs.redBits,   attrs.greenBits, attrs.blueBits,
+                        attrs.alphaBits, attrs.depthBits, attrs.stencilBits};
+    EXPECT_EQ(std::vector<int>(std::begin(bits), std::end(bits)), (std::vector<int>{8, 8, 8, 8, 24, 8}));
 
     // What the next launch finds on disk.
     eng::UserDefault::getInstance()->reload();

@@ -146,8 +146,10 @@ TEST_F(StoreTest, DamagedFilesLoadAsAnEmptyStore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(storePath(), c.content);
+        eng::LogRecorder::clear();
         DataSaver* s = reload();
         EXPECT_EQ(s->getInt("qvrCurCoin", -1), -1);
+        EXPECT_EQ(eng::LogRecorder::count("VQDefault.txt: unreadable"), 1u);
         // The next flush writes a good file again.
         s->setInt("qvrCurCoin", 7);
         ASSERT_TRUE(s->flush());
@@ -158,6 +160,12 @@ TEST_F(StoreTest, DamagedFilesLoadAsAnEmptyStore) {
     writeFile(storePath(), good);
     ASSERT_TRUE(setStoreCipherSettings({"0123456789abcdef", "fedcba9876543210"}));
     EXPECT_EQ(reload()->getInt("qvrCurCoin", -1), -1);
+
+    // No file at all is a first launch, not damage.
+    std::filesystem::remove(storePath());
+    eng::LogRecorder::clear();
+    EXPECT_EQ(reload()->getInt("qvrCurCoin", -1), -1);
+    EXPECT_EQ(eng::LogRecorder::count("VQDefault.txt"), 0u);
 }
 
 TEST_F(StoreTest, CipherSettingsMustBeSixteenCharacters) {
