@@ -105,6 +105,35 @@ TEST(AESTest, EverySizeAndModeRoundTrips) {
             }
 }
 
+TEST(AESTest, EveryKeyAndBlockSizeMatchesTheRijndaelVectors) {
+    // The Rijndael authors' test key and text, cut to each size; 16/16 is FIPS-197 appendix B.
+    const std::string key = fromHex("2b7e151628aed2a6abf7158809cf4f3c762e7160f38b4da56a784d9045190cfe");
+    const std::string text = fromHex("3243f6a8885a308d313198a2e03707344a4093822299f31d0082efa98ec4e6c8");
+    struct Case {
+        int keyLength, blockSize;
+        const char* cipher;
+    };
+    const Case cases[] = {
+        {16, 16, "3925841d02dc09fbdc118597196a0b32"},
+        {16, 24, "b24d275489e82bb8f7375e0d5fcdb1f481757c538b65148a"},
+        {16, 32, "7d15479076b69a46ffb3b3beae97ad8313f622f67fedb487de9f06b9ed9c8f19"},
+        {24, 16, "f9fb29aefc384a250340d833b87ebc00"},
+        {24, 24, "725ae43b5f3161de806a7c93e0bca93c967ec1ae1b71e1cf"},
+        {24, 32, "5d7101727bb25781bf6715b0e6955282b9610e23a43c2eb062699f0ebf5887b2"},
+        {32, 16, "1a6e6c2c662e7da6501ffb62bc9e93f3"},
+        {32, 24, "0ebacf199e3315c2e34b24fcc7c46ef4388aa475d66c194c"},
+        {32, 32, "a49406115dfb30a40418aafa4869b7c6a886ff31602a7dd19c889dc64f7e4e7a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.keyLength << " block " << c.blockSize);
+        AES aes;
+        aes.MakeKey(bytes(key), nullptr, c.keyLength, c.blockSize);
+        const std::string plain = text.substr(0, size_t(c.blockSize));
+        EXPECT_EQ(toHex(run(aes, true, plain, AES::ECB)), c.cipher);
+        EXPECT_EQ(run(aes, false, fromHex(c.cipher), AES::ECB), plain);
+    }
+}
+
 TEST(AESTest, WideBlocksAreNotTheNarrowCipherRepeated) {
     // A 32-byte block mixes all its bytes: changing the last byte changes the first half too.
     std::string key(32, '\x5a'), block(32, '\0');
