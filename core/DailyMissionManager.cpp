@@ -1,5 +1,6 @@
 #include "core/DailyMissionManager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -117,7 +118,10 @@ int DailyMissionManager::getMissionPoints() {
 }
 
 int64_t DailyMissionManager::getNowDay() {
-    return static_cast<int64_t>(ud()->getDoubleForKey("missionDay", 0));
+    const double day = ud()->getDoubleForKey("missionDay", 0);
+    // A damaged value (not a number, or beyond any date) reads as "never reset".
+    if (!std::isfinite(day) || day < 0 || day > 1e12) return 0;
+    return static_cast<int64_t>(day);
 }
 
 void DailyMissionManager::setNowDay(int64_t day) {

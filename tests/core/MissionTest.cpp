@@ -39,6 +39,19 @@ TEST_F(MissionTest, DayTurnsAtUtcMidnight) {
     EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey("missionTodayCandy", -1), 4);
 }
 
+TEST_F(MissionTest, DamagedDayNumberResetsToToday) {
+    for (const char* stored : {"nan", "1e300", "-1e300", "inf", "tuesday"}) {
+        SCOPED_TRACE(stored);
+        eng::Clock::setFixedMs(kBeforeMidnightMs);
+        auto* ud = eng::UserDefault::getInstance();
+        ud->setStringForKey("missionDay", stored);
+        m()->setEventHappenedTimes(3, 4);
+        m()->checkResetState();
+        EXPECT_EQ(m()->getNowDay(), kBeforeMidnightMs / 1000 / 86400);
+        EXPECT_EQ(m()->getEventHappenedTimes(3), 0);
+    }
+}
+
 TEST_F(MissionTest, SecondsToTheNextDay) {
     eng::Clock::setFixedMs(kBeforeMidnightMs);
     EXPECT_EQ(m()->getTimeToNextDay(), 30);
