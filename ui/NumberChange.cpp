@@ -1,18 +1,9 @@
 #include "ui/NumberChange.h"
 
-#include <climits>
-#include <cstdlib>
 #include <string>
 
 #include "engine/Label.h"
-
-int leadingInt(const char* text) {
-    if (!text) return 0;
-    long v = std::strtol(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
+#include "lib/Lib_StringTools.h"
 
 namespace {
 
@@ -25,7 +16,7 @@ eng::LabelProtocol* writableLabel(eng::Node* node) {
 }
 
 int startValue(eng::LabelProtocol* label) {
-    return label ? leadingInt(label->getString().c_str()) : 0;
+    return label ? Pelorin::Lib_StringTools::VELDRAN_toKjhgfdInt(label->getString()) : 0;
 }
 
 // start + (int)(change * t), the product in float truncated toward zero.

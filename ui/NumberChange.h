@@ -32,6 +32,3 @@ private:
     int start_ = 0;
     int amount_ = 0;
 };
-
-// The integer at the start of a text (0 when it holds none), clamped to int.
-int leadingInt(const char* text);

@@ -42,15 +42,19 @@ void RadioMenu::restoreCurrent() {
     if (selectedItem_) selectedItem_->selected();
 }
 
+void RadioMenu::endPress() {
+    restoreCurrent();
+    pressed_ = nullptr;
+    state_ = State::Waiting;
+}
+
 void RadioMenu::onTouchEnded(eng::Touch* touch, eng::Event*) {
     if (state_ != State::TrackingTouch) return;
     eng::Ref<RadioMenu> keep(this);
     eng::MenuItem* over = getItemForTouch(touch);
     eng::Ref<eng::MenuItem> pressed(pressed_);
     if (over && over != pressed_) {
-        restoreCurrent();
-        pressed_ = nullptr;
-        state_ = State::Waiting;
+        endPress();
         return;
     }
     selectedItem_ = pressed_;
@@ -61,7 +65,26 @@ void RadioMenu::onTouchEnded(eng::Touch* touch, eng::Event*) {
 
 void RadioMenu::onTouchCancelled(eng::Touch*, eng::Event*) {
     if (state_ != State::TrackingTouch) return;
-    restoreCurrent();
+    endPress();
+}
+
+// Ends the press first: the base menu would drop its selected item while
+// tracking, and for this menu that is the current one.
+void RadioMenu::onExit() {
+    if (state_ == State::TrackingTouch) endPress();
+    eng::Menu::onExit();
+}
+
+void RadioMenu::removeChild(eng::Node* child, bool cleanup) {
+    if (child && child == pressed_) {
+        pressed_ = nullptr;
+        if (state_ == State::TrackingTouch) endPress();
+    }
+    eng::Menu::removeChild(child, cleanup);
+}
+
+void RadioMenu::removeAllChildrenWithCleanup(bool cleanup) {
     pressed_ = nullptr;
     state_ = State::Waiting;
+    eng::Menu::removeAllChildrenWithCleanup(cleanup);
 }

@@ -12,6 +12,11 @@ public:
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
     void onTouchCancelled(eng::Touch* touch, eng::Event* event) override;
+    // A press cut short by leaving the stage or losing its item ends like a
+    // cancelled touch: the current item stays selected.
+    void onExit() override;
+    void removeChild(eng::Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     // The child with that tag becomes the current item.
     void setDefaultItemByIndex(int tag);
@@ -20,6 +25,7 @@ public:
 
 private:
     void restoreCurrent();
+    void endPress();
 
     eng::MenuItem* pressed_ = nullptr;  // one of the children, not owned
 };

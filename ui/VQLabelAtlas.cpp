@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/Director.h"
-#include "ui/NumberChange.h"
+#include "lib/Lib_StringTools.h"
 
 VQLabelAtlas* VQLabelAtlas::create(const std::string& text, const std::string& charMapFile,
                                    unsigned itemWidth, unsigned itemHeight, unsigned startCharMap) {
@@ -22,7 +22,7 @@ bool VQLabelAtlas::initWithString(const std::string& text, const std::string& ch
     if (!eng::LabelAtlas::initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap))
         return false;
     updateDelta_ = kDefaultUpdateDelta;
-    shown_ = target_ = leadingInt(text.c_str());
+    shown_ = target_ = Pelorin::Lib_StringTools::VELDRAN_toKjhgfdInt(text);
     idle_ = true;
     updateType_ = kUpdateStep;
     updateEndTime_ = 0.3f;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 namespace {
-// Ten periods of the pulse: restarting here keeps the curve continuous.
+// 10 pi: a whole number of pulse periods (25), so restarting keeps the curve smooth.
 constexpr float kRestartAfter = 31.415926f;
 }  // namespace
 

@@ -234,6 +234,39 @@ TEST_F(RadioMenuTest, RefusesASecondTouchAndEmptySpace) {
     EXPECT_EQ(fired, std::vector<std::string>{"B"});
 }
 
+TEST_F(RadioMenuTest, PressCutShortKeepsTheCurrentItem) {
+    struct Case {
+        const char* name;
+        bool removePressed;  // else the menu leaves the stage
+    } cases[] = {{"pressed item removed", true}, {"menu leaves the stage", false}};
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        eng::Ref<RadioMenu> keep(menu);
+        eng::Ref<eng::MenuItem> keepB(b);
+        touch(TouchPhase::Began, {300, 100});
+        ASSERT_EQ(menu->getPressedItem(), b);
+        if (cs.removePressed) {
+            b->removeFromParent();
+        } else {
+            menu->removeFromParent();
+        }
+        EXPECT_EQ(menu->getPressedItem(), nullptr);
+        EXPECT_EQ(menu->getState(), eng::Menu::State::Waiting);
+        EXPECT_EQ(menu->getCurrentItem(), a);
+        EXPECT_TRUE(a->isSelected());
+        touch(TouchPhase::Ended, {300, 100});
+        EXPECT_TRUE(fired.empty());
+        // Put the menu back as it was for the next case.
+        if (cs.removePressed) {
+            menu->addChild(b);
+            b->unselected();
+        } else {
+            scene->addChild(menu);
+        }
+        fmtest::stepFrames(1);
+    }
+}
+
 TEST_F(RadioMenuTest, DefaultItemMovesTheSelection) {
     menu->setDefaultItemByIndex(3);
     EXPECT_EQ(shown(), "C");
