@@ -148,8 +148,10 @@ std::string evaluateFunc(const std::string& text, MathStype kind, int depth) {
     }
     if (s.find_first_of("()") != std::string::npos) return std::string();
 
+    // Nothing left to evaluate counts as 0 ("sin()" is sin 0); a text the
+    // arithmetic refuses, such as "1+", fails the whole expression.
     const std::string result = Lib_MathTools::VELDRAN_mathKjhgfdArithmetic(s);
-    if (result.empty()) return std::string();
+    if (result.empty() && !s.empty()) return std::string();
     double v = static_cast<double>(Lib_StringTools::VELDRAN_toKjhgfdFloat(result));
     switch (kind) {
         case MATH_SIN:

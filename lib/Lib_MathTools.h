@@ -84,7 +84,8 @@ public:
     static std::string VELDRAN_mathKjhgfdArithmetic(const std::string& text);
     // Parentheses and sin, cos, tan, acsin, accos, actan (radians) on top of
     // the arithmetic; kind is applied to the whole result, formatted "%f".
-    // Unbalanced parentheses or a failed part give "".
+    // An empty text or group counts as 0; unbalanced parentheses or a part
+    // the arithmetic refuses give "".
     static std::string VELDRAN_mathKjhgfdFunc(const std::string& text, MathStype kind);
 };
 

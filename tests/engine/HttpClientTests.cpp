@@ -124,6 +124,34 @@ TEST_F(HttpClientTest, FailuresAreReportedOnTheGameThread) {
     }
 }
 
+TEST_F(HttpClientTest, RedirectsAreNotFollowedAndHugeHeadersAreCut) {
+    // 280 lines of 1000 bytes: past the client's header cap, below the library's own.
+    std::string huge = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 280; ++i)
+        huge += "X-Fill-" + std::to_string(i) + ": " + std::string(980, 'f') + "\r\n";
+    huge += "Content-Length: 0\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string first;
+        bool succeed;
+        long code;
+    } cases[] = {
+        {"redirect", "HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n", true, 302},
+        {"huge header", huge, false, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fmtest::LoopbackHttpServer server({{c.first}, {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}});
+        Outcome out;
+        get(server.url(), out);
+        ASSERT_TRUE(wait(out));
+        EXPECT_EQ(out.succeed, c.succeed);
+        EXPECT_EQ(out.code, c.code);
+        EXPECT_EQ(server.connections(), 1);
+        EXPECT_LE(out.header.size(), 256u * 1024u);
+    }
+}
+
 TEST_F(HttpClientTest, EmptyAddressFailsInTheNextFrame) {
     Outcome out;
     get("", out);

@@ -173,7 +173,8 @@ TEST(MathTools, FunctionEvaluator) {
         {"(1+2", Pelorin::MATH_NONE, ""},
         {")(", Pelorin::MATH_NONE, ""},
         {"(1+)*2", Pelorin::MATH_NONE, ""},
-        {"", Pelorin::MATH_NONE, ""},
+        {"", Pelorin::MATH_NONE, "0.000000"},
+        {"sin()+2", Pelorin::MATH_NONE, "2.000000"},
         {"1", static_cast<Pelorin::MathStype>(42), "1.000000"},
     };
     for (const auto& c : cases)
