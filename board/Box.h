@@ -208,8 +208,10 @@ public:
     void onClearBigCrossBomb(eng::Object*) {}
     // A delay-then-call action on the board.
     void callAfter(float delay, std::function<void()> fn);
-    // Seconds of half a cell and of a whole cell on this frame.
+    // Half a cell on this frame.
     static float halfCell();
+    // The cell's piece when the cell holds a fruit (not an animal), else null.
+    static Candy* fruitOn(const MyTile* cell);
 
     // ---- colour bomb and combinations (BoxColorBomb.cpp) ----
     // The combination of a swap: above 0 the caller fires clearBombs after that
@@ -299,7 +301,6 @@ public:
     // One belt step after a player's turn; answers 0.5 when a chain moved.
     float checkConveyerBelt();
     bool getBeltsDue() const { return beltsDue_; }
-
 
     // ---- new pieces, shuffle, hint, bonus (BoxNewPieces.cpp) ----
     // The next piece for an entrance (autoreleased; null when it cannot be made).
