@@ -1,0 +1,78 @@
+#include "play/PlayRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+#include "board/LevelData.h"
+
+namespace play {
+
+namespace {
+constexpr int kMaxBoardSide = 9;
+}  // namespace
+
+eng::Rect boardRect(float side, float boxScale, int columns, int rows, const eng::Size& win,
+                    float bannerHeight) {
+    float w = side * boxScale;
+    float h = side * boxScale;
+    if (rows > columns && rows > 0) w = w * static_cast<float>(columns) / static_cast<float>(rows);
+    if (columns > rows && columns > 0) h = h * static_cast<float>(rows) / static_cast<float>(columns);
+    float x = (win.width - w) * 0.5f;
+    float y = (win.height - bannerHeight - h) * 0.5f + bannerHeight - 3.f;
+    return eng::Rect(x, y, w, h);
+}
+
+int boosterPrice(int kind, bool teaching) {
+    static const int32_t kPrices[] = {300, 16, 24, 24, 32};
+    if (teaching || kind < 0 || kind > 4) return 0;
+    return kPrices[kind];
+}
+
+int progressValue(unsigned score, unsigned goal) {
+    uint32_t twice = 2u * goal;
+    uint32_t p = twice == 0 ? 0u : (static_cast<uint32_t>(score) * 100u) / twice;
+    return static_cast<int32_t>(p - 3u);
+}
+
+int starsReachedAt(int p) {
+    if (p > 96) return 3;
+    if (p > 71) return 2;
+    if (p > 46) return 1;
+    return 0;
+}
+
+int starsForScore(unsigned score, unsigned goal) {
+    int stars = 0;
+    if (score >= goal) stars = 1;
+    if (static_cast<double>(static_cast<int>(score)) >= 1.5 * static_cast<double>(goal)) stars = 2;
+    if (score >= 2u * goal) stars = 3;
+    return stars;
+}
+
+float flightTime(const eng::Point& from, const eng::Point& to) {
+    float d = std::hypot(to.x - from.x, to.y - from.y);
+    return std::max(d / 1000.f, 0.8f);
+}
+
+std::string checkLevelConfig(eng::Dictionary* config) {
+    if (!config) return "the level file is missing or is not a level";
+    int w = level::readInt(config, "boxWidth");
+    int h = level::readInt(config, "boxHeight");
+    if (w < 1 || w > kMaxBoardSide || h < 1 || h > kMaxBoardSide)
+        return "the board is " + std::to_string(w) + " x " + std::to_string(h) +
+               " cells, not 1 to 9 each way";
+    std::set<int> codes;
+    if (auto* goals = config->get<eng::Array>("candyTarget")) {
+        for (size_t i = 0; i < goals->count(); ++i) {
+            auto* goal = goals->at<eng::Dictionary>(i);
+            if (!goal) continue;
+            int code = level::readInt(goal, "candyType", -1);
+            if (!codes.insert(code).second) return "goal code " + std::to_string(code) + " is listed twice";
+        }
+    }
+    return "";
+}
+
+}  // namespace play

@@ -1,0 +1,204 @@
+// Boosters: prices and the shop when coins are short, the preview under the
+// finger, paying on lift-off, the wait before the clear, and refusals.
+#include <gtest/gtest.h>
+
+#include "board/Box.h"
+#include "board/Candy.h"
+#include "board/MyTile.h"
+#include "core/DataManager.h"
+#include "engine/Platform.h"
+#include "play/PlayRules.h"
+#include "tests/play/PlayTestSupport.h"
+
+namespace {
+
+using eng::TouchPhase;
+using playtest::LevelSpec;
+
+class BoosterTest : public playtest::PlayTest {
+protected:
+    void setCoins(unsigned n) {
+        DataManager* dm = DataManager::getInstance();
+        dm->takeCurCoins(dm->getCurCoins());
+        dm->giveCurCoins(n);
+    }
+    eng::MenuItem* button(int kind) {
+        return dynamic_cast<eng::MenuItem*>(scene_->getItemMenu()->getChildByTag(kind));
+    }
+    void press(int kind) { scene_->useItem(button(kind)); }
+    std::vector<std::pair<int, int>> preview() {
+        std::vector<std::pair<int, int>> out;
+        for (eng::Object* o : *scene_->getPreviewTiles()) {
+            auto* t = static_cast<MyTile*>(o);
+            out.push_back({t->getX(), t->getY()});
+        }
+        return out;
+    }
+    bool shining(int c, int r) { return cell(c, r)->getCandy()->getActionByTag(Candy::kTagHint) != nullptr; }
+};
+
+TEST_F(BoosterTest, PricesByKind) {
+    const int prices[] = {300, 16, 24, 24, 32, 0, 0};
+    for (int kind = 0; kind < 7; ++kind) {
+        EXPECT_EQ(play::boosterPrice(kind, false), prices[kind]) << kind;
+        EXPECT_EQ(play::boosterPrice(kind, true), 0) << kind;
+    }
+}
+
+TEST_F(BoosterTest, TooFewCoinsOpenTheShopAndEnoughArmAndChargeOnLiftOff) {
+    ASSERT_NE(play(), nullptr);
+    setCoins(20);
+    press(2);  // 24
+    EXPECT_FALSE(scene_->getIsItemMode());
+    ASSERT_NE(scene_->getChildByTag(kTagShop), nullptr);
+    EXPECT_EQ(scene_->getChildByTag(kTagShop)->getLocalZOrder(), 50);
+    ASSERT_EQ(eng::messageBoxRecords().size(), 1u);
+    EXPECT_EQ(eng::messageBoxRecords()[0].title, "You don't have enough coins. You can get coins here!");
+    EXPECT_EQ(eng::messageBoxRecords()[0].text, "");
+    scene_->removeChildByTag(kTagShop);
+
+    press(1);  // 16: armed, nothing paid yet
+    EXPECT_TRUE(scene_->getIsItemMode());
+    EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 20u);
+    for (int kind = 1; kind <= 4; ++kind) EXPECT_FALSE(button(kind)->isEnabled()) << kind;
+    EXPECT_FALSE(scene_->getPauseButton()->isEnabled());
+    EXPECT_FALSE(scene_->getHelpButton()->isEnabled());
+    EXPECT_TRUE(scene_->getCoinButton()->isEnabled());
+    tap(1, 1);
+    EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 4u);
+    EXPECT_FALSE(scene_->getIsItemMode());
+    EXPECT_TRUE(scene_->getBox()->getIsLocked());
+    for (int kind = 1; kind <= 4; ++kind) EXPECT_TRUE(button(kind)->isEnabled()) << kind;
+}
+
+TEST_F(BoosterTest, ThePreviewCoversWhatTheBoosterTakesAndFollowsTheFinger) {
+    ASSERT_NE(play(), nullptr);
+    setCoins(500);
+    // Kind 3 and kind 5 fruit on the standard board, column by column from the left.
+    const std::vector<std::pair<int, int>> threes = {{0, 2}, {0, 4}, {1, 0}, {1, 2},
+                                                     {2, 1}, {3, 2}, {3, 3}, {4, 4}};
+    const std::vector<std::pair<int, int>> fives = {{0, 1}, {1, 3}, {2, 4}, {3, 0}, {4, 1}, {4, 2}};
+    struct Case {
+        int kind;
+        int c1, r1, c2, r2;
+        std::vector<std::pair<int, int>> first, second;
+    } cases[] = {
+        {1, 1, 1, 4, 0, {{1, 1}}, {{4, 0}}},
+        {2, 0, 3, 2, 1, {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+        {3, 2, 0, 4, 0, {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}, {{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}}},
+        {4, 1, 0, 0, 1, threes, fives},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        press(c.kind);
+        ASSERT_TRUE(scene_->getIsItemMode());
+        touch(TouchPhase::Began, cellPoint(c.c1, c.r1));
+        EXPECT_EQ(preview(), c.first);
+        for (auto [x, y] : c.first) EXPECT_TRUE(shining(x, y)) << x << "," << y;
+        touch(TouchPhase::Moved, cellPoint(c.c2, c.r2));
+        EXPECT_EQ(preview(), c.second);
+        // Off the board the preview goes, and lifting there charges nothing.
+        touch(TouchPhase::Moved, {5.f, 5.f});
+        EXPECT_TRUE(preview().empty());
+        touch(TouchPhase::Ended, {5.f, 5.f});
+        EXPECT_TRUE(scene_->getIsItemMode());
+        EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 500u);
+        scene_->onBoosterTips(nullptr);
+        EXPECT_FALSE(scene_->getIsItemMode());
+    }
+}
+
+TEST_F(BoosterTest, LiftingOverAnEmptyCellKeepsTheBoosterArmed) {
+    LevelSpec spec;
+    spec.candy = {"34563", "45634", "33435", "56345", "63450"};  // (4, 0) is empty
+    ASSERT_NE(play(spec), nullptr);
+    setCoins(100);
+    press(4);
+    touch(TouchPhase::Began, cellPoint(3, 0));
+    touch(TouchPhase::Moved, cellPoint(4, 0));
+    touch(TouchPhase::Ended, cellPoint(4, 0));
+    EXPECT_TRUE(scene_->getIsItemMode());
+    EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 100u);
+    EXPECT_EQ(scene_->getPreviewTile(), nullptr);
+}
+
+TEST_F(BoosterTest, TheColourBoosterCostsThirtyTwoAndClearsAfter0_24s) {
+    ASSERT_NE(play(), nullptr);
+    setCoins(100);
+    press(4);
+    tap(1, 0);  // every kind-3 fruit
+    EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 68u);
+    EXPECT_TRUE(scene_->isScheduled(&PlayScene::clearBox));
+    Box* box = scene_->getBox();
+    EXPECT_EQ(box->getReadyToRemoveTiles()->count(), 8u);
+    fmtest::stepSeconds(0.2f);
+    EXPECT_TRUE(scene_->isScheduled(&PlayScene::clearBox));
+    fmtest::stepSeconds(0.06f);
+    EXPECT_FALSE(scene_->isScheduled(&PlayScene::clearBox));
+}
+
+TEST_F(BoosterTest, TheRowBoosterClearsColumnByColumnAndFiresABombInstead) {
+    LevelSpec spec;
+    spec.candy = {"345634563", "456345634", "563456345", "634563456", "345634563",
+                  "456345634", "563456345", "634563456", "345634563"};
+    spec.extra = R"("bomb": [[5, 4, 2], [0, 0, 1], [1, 0, 1]])";  // two bombs side by side: a move
+    ASSERT_NE(play(spec), nullptr);
+    setCoins(100);
+    press(2);
+    tap(0, 4);
+    // Column i clears 0.4 + i * 0.4 / 9 s after the lift-off; the bomb waits for the board.
+    Box* box = scene_->getBox();
+    EXPECT_TRUE(box->getReadyToRemoveTiles()->containsObject(cell(5, 4)));
+    fmtest::stepSeconds(0.35f);
+    EXPECT_NE(cell(0, 4)->getItemType(), kItemEmpty);
+    fmtest::stepSeconds(0.1f);
+    EXPECT_EQ(cell(0, 4)->getItemType(), kItemEmpty);
+    EXPECT_NE(cell(8, 4)->getItemType(), kItemEmpty);
+    fmtest::stepSeconds(0.25f);
+    EXPECT_NE(cell(8, 4)->getItemType(), kItemEmpty);  // 0.4 + 8 * 0.4 / 9 = 0.756 s
+    fmtest::stepSeconds(0.1f);
+    EXPECT_EQ(cell(8, 4)->getItemType(), kItemEmpty);
+    EXPECT_NE(cell(5, 4)->getItemType(), kItemEmpty);  // the bomb has not fired yet
+}
+
+TEST_F(BoosterTest, ALockedBoardRefusesBoostersAndChoosingOneLetsTheFruitGo) {
+    ASSERT_NE(play(), nullptr);
+    setCoins(100);
+    tap(0, 0);
+    ASSERT_EQ(scene_->getFirstTile(), cell(0, 0));
+    press(1);
+    EXPECT_TRUE(scene_->getIsItemMode());
+    EXPECT_EQ(scene_->getFirstTile(), nullptr);
+    EXPECT_FALSE(shining(0, 0));
+    scene_->onBoosterTips(nullptr);
+
+    scene_->getBox()->lock();
+    press(1);
+    EXPECT_FALSE(scene_->getIsItemMode());
+    EXPECT_EQ(scene_->getChildByTag(kTagShop), nullptr);
+}
+
+TEST_F(BoosterTest, FiveMoreMovesCostThreeHundredAndAddTwentySecondsInTimeModes) {
+    ASSERT_NE(play(), nullptr);
+    setCoins(400);
+    eng::MenuItem* extra = eng::MenuItem::create();
+    extra->setTag(0);
+    scene_->useItem(extra);
+    EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 100u);
+    EXPECT_EQ(scene_->getMoveLimit(), 30);
+    EXPECT_EQ(scene_->getMovesLabel()->getString(), "30");
+    eng::Director::getInstance()->reset();
+
+    LevelSpec timed;
+    timed.mode = 2;
+    timed.limit = 60;
+    ASSERT_NE(play(timed), nullptr);
+    setCoins(400);
+    const int seconds = scene_->getTimeLimit();
+    eng::MenuItem* again = eng::MenuItem::create();
+    again->setTag(0);
+    scene_->useItem(again);
+    EXPECT_EQ(scene_->getTimeLimit(), seconds + 19);  // twenty more, and one countdown step at once
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Building the play scene: the board's side and the counters per frame and
+// game mode, the layout over a banner, levels that cannot be played, the
+// help popup of level 1 and the sparkle.
+#include <gtest/gtest.h>
+
+#include "board/Box.h"
+#include "board/Candy.h"
+#include "board/MyTile.h"
+#include "core/DataManager.h"
+#include "engine/Director.h"
+#include "engine/Particle.h"
+#include "engine/Platform.h"
+#include "play/PlayRules.h"
+#include "tests/play/PlayTestSupport.h"
+
+namespace {
+
+using playtest::LevelSpec;
+
+class PlaySetupTest : public playtest::PlayTest {};
+
+std::vector<std::string> board(int columns, int rows) {
+    return std::vector<std::string>(static_cast<size_t>(rows),
+                                    std::string(static_cast<size_t>(columns), '1'));
+}
+
+TEST_F(PlaySetupTest, BoardSideFollowsTheFrameAndTheBoardShape) {
+    struct Case {
+        float frameW, frameH;
+        int columns, rows;
+        float width, height;
+    } cases[] = {
+        {720, 1280, 9, 9, 630, 630},       // narrow frame: cells of 70
+        {768, 1024, 9, 9, 738, 738},       // wider than 2:3, at most 768: 82
+        {1536, 2048, 9, 9, 733.5, 733.5},  // wider than 2:3 and than 768: 81.5
+        {640, 960, 9, 9, 630, 630},        // exactly 2:3 counts as narrow, as on the board
+        {768, 1024, 9, 7, 738, 738 * 7 / 9.f},
+        {768, 1024, 7, 9, 738 * 7 / 9.f, 738},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.frameW << "x" << c.frameH << " board " << c.columns << "x" << c.rows);
+        setFrame(c.frameW, c.frameH);
+        LevelSpec spec;
+        spec.candy = board(c.columns, c.rows);
+        useLevel(spec);
+        ASSERT_NE(start(), nullptr);
+        const eng::Rect r = scene_->getBox()->getRect();
+        EXPECT_FLOAT_EQ(r.size.width, c.width);
+        EXPECT_FLOAT_EQ(r.size.height, c.height);
+        // The board's own cells, scaled, fill the rectangle exactly.
+        const float pitch = PlayScene::geometry().cell * scene_->getBox()->getBoxScale();
+        EXPECT_FLOAT_EQ(pitch * static_cast<float>(c.columns), c.width);
+        eng::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(PlaySetupTest, CountersStartByGameMode) {
+    struct Case {
+        int mode;
+        int limit;
+        int moves, seconds;
+        const char* label;
+    } cases[] = {
+        {1, 20, 25, 0, "25"},
+        {0, 20, 25, 0, "25"},
+        {3, 20, 25, 0, "25"},
+        {5, 20, 25, 0, "25"},
+        // Time modes show their seconds from the start.
+        {2, 60, 0, 60, "60"},
+        {4, 90, 0, 90, "90"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        LevelSpec spec;
+        spec.mode = c.mode;
+        spec.limit = c.limit;
+        useLevel(spec);
+        ASSERT_NE(start(), nullptr);
+        EXPECT_EQ(scene_->getMoveLimit(), c.moves);
+        EXPECT_EQ(scene_->getTimeLimit(), c.seconds);
+        EXPECT_EQ(scene_->getMovesLabel()->getString(), c.label);
+        eng::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(PlaySetupTest, ABannerCentresTheBoardInTheSpaceAboveIt) {
+    const eng::Size win(852.f, 1136.f);
+    const eng::Rect plain = play::boardRect(630.f, 1.f, 9, 9, win, 0.f);
+    const eng::Rect raised = play::boardRect(630.f, 1.f, 9, 9, win, 50.f);
+    EXPECT_FLOAT_EQ(raised.origin.y, plain.origin.y + 25.f);
+    EXPECT_FLOAT_EQ(raised.origin.x, plain.origin.x);
+    EXPECT_FLOAT_EQ(plain.origin.x, 111.f);
+    EXPECT_FLOAT_EQ(plain.origin.y, 250.f);  // (1136 - 630) / 2 - 3
+}
+
+TEST_F(PlaySetupTest, ALevelThatCannotBePlayedShowsAnErrorAndMakesNoScene) {
+    const struct {
+        const char* what;
+        std::string json;
+    } cases[] = {
+        {"no level file", ""},
+        {"width 0", R"({"gameModeName": 1, "boxWidth": 0, "boxHeight": 5, "Limit": 20, "numberOfColours": 4,
+                        "candyTarget": [], "tile_bg": [], "tile_candy": []})"},
+        {"height 10",
+         R"({"gameModeName": 1, "boxWidth": 5, "boxHeight": 10, "Limit": 20, "numberOfColours": 4,
+                         "candyTarget": [], "tile_bg": [], "tile_candy": []})"},
+        {"goal listed twice", R"({"gameModeName": 1, "boxWidth": 3, "boxHeight": 3, "Limit": 20,
+                                 "numberOfColours": 4, "candyTarget": [{"candyType": 2, "candyNum": 5},
+                                 {"candyType": 2, "candyNum": 7}], "tile_bg": [[1,1,1],[1,1,1],[1,1,1]],
+                                 "tile_candy": [[1,1,1],[1,1,1],[1,1,1]]})"},
+        {"not JSON", "{\"boxWidth\": "},
+    };
+    unsigned number = 950;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::messageBoxRecords().clear();
+        if (c.json.empty()) {
+            DataManager::getInstance()->setCurLevel(number++);
+        } else {
+            useLevelText(number++, c.json);
+        }
+        EXPECT_EQ(PlayScene::createScene(), nullptr);
+        ASSERT_EQ(eng::messageBoxRecords().size(), 1u);
+        EXPECT_EQ(eng::messageBoxRecords()[0].title, "error");
+    }
+}
+
+TEST_F(PlaySetupTest, LevelOneOpensTheHelpOverTheBannerAndOthersDoNot) {
+    useLevelText(1, LevelSpec().json());
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NE(scene_->getChildByTag(kTagHelp), nullptr);
+    EXPECT_EQ(scene_->getChildByTag(kTagHelp)->getLocalZOrder(), 50);
+    EXPECT_NE(scene_->getChildByTag(kTagTargetTips), nullptr);
+    eng::Director::getInstance()->reset();
+
+    useLevel(LevelSpec());
+    ASSERT_NE(start(), nullptr);
+    EXPECT_EQ(scene_->getChildByTag(kTagHelp), nullptr);
+}
+
+TEST_F(PlaySetupTest, TheSparkleFindsOnlyPlainFruitAndWaitsWhileTheBoardIsLocked) {
+    // One plain fruit at (2, 0) beside two bombs, a fruit under a cage and empty cells.
+    LevelSpec spec;
+    spec.candy = {"000", "030", "343"};
+    spec.extra = R"("bomb": [[0, 0, 1], [1, 0, 2]], "tile_lock": [[0,0,0],[0,1,0],[0,0,0]])";
+    ASSERT_NE(play(spec), nullptr);
+    auto sparkling = [&] {
+        std::vector<std::pair<int, int>> at;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                if (Candy* fruit = cell(c, r)->getCandy();
+                    fruit && !fruit->findAll<eng::ParticleSystem>().empty())
+                    at.push_back({c, r});
+        return at;
+    };
+    Box* box = scene_->getBox();
+    box->lock();
+    fmtest::stepSeconds(1.5f);  // what sparkled before has died out
+    for (int i = 0; i < 60 * 5; ++i) {
+        fmtest::stepFrames(1);
+        ASSERT_TRUE(sparkling().empty());
+    }
+    box->unlock();
+    ASSERT_FALSE(box->getIsLocked());
+    for (int i = 0; i < 60 * 3 && sparkling().empty(); ++i) fmtest::stepFrames(1);
+    EXPECT_EQ(sparkling(), (std::vector<std::pair<int, int>>{{2, 0}}));
+}
+
+}  // namespace

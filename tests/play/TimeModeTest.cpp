@@ -1,0 +1,77 @@
+// Levels that count seconds: the countdown starts with the level, swaps take
+// no move, and the end comes when the seconds run out, also on a board held
+// only by flights.
+#include <gtest/gtest.h>
+
+#include "board/Box.h"
+#include "tests/play/PlayTestSupport.h"
+
+namespace {
+
+using playtest::LevelSpec;
+
+class TimeModeTest : public playtest::PlayTest {
+protected:
+    LevelSpec timed(int seconds) {
+        LevelSpec spec;
+        spec.mode = 2;
+        spec.limit = seconds;
+        return spec;
+    }
+};
+
+TEST_F(TimeModeTest, TheSecondsRunFromTheBannerAndSwapsTakeNoMove) {
+    useLevel(timed(60));
+    ASSERT_NE(start(), nullptr);
+    fmtest::stepSeconds(3.5f);
+    EXPECT_EQ(scene_->getTimeLimit(), 60);
+    fmtest::stepSeconds(2.3f);  // the banner went at 3.6 s
+    EXPECT_EQ(scene_->getTimeLimit(), 58);
+    EXPECT_EQ(scene_->getMovesLabel()->getString(), "58");
+    ASSERT_FALSE(scene_->getBox()->getIsLocked());
+
+    drag(2, 2, 3, 2);
+    fmtest::stepFrames(2);
+    EXPECT_EQ(scene_->getMoveLimit(), 0);
+    EXPECT_EQ(scene_->getBox()->getGameState(), kGameStatePlaying);
+    EXPECT_EQ(scene_->getMovesLabel()->getString(), "58");
+}
+
+TEST_F(TimeModeTest, TimeUpOnAFreeBoardEndsTheLevel) {
+    ASSERT_NE(play(timed(60)), nullptr);
+    scene_->setTimeLimit(1);
+    fmtest::stepSeconds(1.05f);
+    EXPECT_EQ(scene_->getMovesLabel()->getString(), "0");
+    EXPECT_FALSE(scene_->isScheduled(&PlayScene::updateTime));
+    fmtest::stepSeconds(2.f);
+    EXPECT_NE(scene_->getChildByTag(kTagLevelFailed), nullptr);
+}
+
+TEST_F(TimeModeTest, TimeUpWhileFlightsHoldTheBoardEndsItOnceTheyLand) {
+    ASSERT_NE(play(timed(60)), nullptr);
+    report(3, 1);  // holds the board for 1.6 s
+    scene_->setTimeLimit(1);
+    fmtest::stepSeconds(1.05f);
+    Box* box = scene_->getBox();
+    EXPECT_TRUE(box->getIsLocked());
+    EXPECT_EQ(box->getGameState(), kGameStateLimitReached);
+    fmtest::stepSeconds(0.4f);
+    EXPECT_EQ(scene_->getChildByTag(kTagLevelFailed), nullptr);
+    fmtest::stepSeconds(2.f);
+    EXPECT_NE(scene_->getChildByTag(kTagLevelFailed), nullptr);
+}
+
+TEST_F(TimeModeTest, HelpStopsTheSecondsUntilItCloses) {
+    ASSERT_NE(play(timed(60)), nullptr);
+    scene_->onHelp(nullptr);
+    ASSERT_NE(scene_->getChildByTag(kTagHelp), nullptr);
+    EXPECT_TRUE(StandInPlayPopups::instance().requests().back().withHelpDelegate);
+    const int seconds = scene_->getTimeLimit();
+    fmtest::stepSeconds(3.f);
+    EXPECT_EQ(scene_->getTimeLimit(), seconds);
+    scene_->onHelpLayerClosed();
+    fmtest::stepSeconds(1.05f);
+    EXPECT_EQ(scene_->getTimeLimit(), seconds - 1);
+}
+
+}  // namespace
