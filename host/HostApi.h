@@ -50,7 +50,11 @@ FM_EXPORT void fm_foreground(void);
 
 /* The running scene's tree, one node per line, children indented. */
 FM_EXPORT const char* fm_dump_scene(void);
-/* Reserved for game-side hooks; answers "unknown" for a command it does not know. */
+/* Game-side hooks; answers "unknown" for a command it does not know.
+ *   "play N"  starts level N directly: "ok", or "error " and why.
+ *   "player"  the scripted player's next step, one line each: "say TEXT",
+ *             then at most one of "touch began|moved|ended X Y" (screen
+ *             pixels) or "done"; empty while it waits. */
 FM_EXPORT const char* fm_game_command(const char* cmd);
 
 /* Every function above, for loaders that look them up by name. */

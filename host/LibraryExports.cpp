@@ -20,6 +20,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "host/HostApi.h"
+#include "play/HostPlayer.h"
 
 namespace {
 
@@ -216,8 +217,9 @@ const char* fm_dump_scene(void) {
 }
 
 const char* fm_game_command(const char* cmd) {
-    (void)cmd;
-    return "unknown";
+    static std::string answer;
+    answer = HostPlayer::command(cmd ? cmd : "");
+    return answer.c_str();
 }
 
 }  // extern "C"

@@ -49,6 +49,10 @@ const char* kUsage =
     "                        the app leaving the screen and coming back\n"
     "                  TIME is seconds of game time from the start; '#' starts a comment;\n"
     "                  bad lines are logged and skipped\n"
+    "  --play N        start level N directly and let the scripted player play it: each time\n"
+    "                  the board is still it plays the board's own hint through touches on\n"
+    "                  the cells; prints one line per move and the outcome on standard output\n"
+    "                  and stops when the level ends (--time then defaults to 600)\n"
     "  --dump          print the scene tree to standard output at the end\n"
     "  --seed N        seed of the random source (default: taken from the clock and logged)\n"
     "  --clock MS      fix the wall clock at MS milliseconds since 1970; it then moves with the\n"
@@ -57,12 +61,15 @@ const char* kUsage =
     "  --help          this text\n"
     "\n"
     "The engine log goes to standard error.\n"
-    "Exit status: 0 success, 1 the library failed to load or launch, 2 bad options.\n";
+    "Exit status: 0 success, 1 the library failed to load or launch (or the level could not\n"
+    "start), 2 bad options, 3 the played level did not end within the time.\n";
 
 struct Options {
     int frameW = 720, frameH = 1280;
     std::string data, assets, script, lib;
     double seconds = 5;
+    bool haveSeconds = false;
+    unsigned playLevel = 0;
     bool dump = false;
     bool haveSeed = false;
     uint64_t seed = 0;
@@ -144,8 +151,8 @@ int parseOptions(int argc, char** argv, Options& o) {
             o.dump = true;
             continue;
         }
-        static const char* withValue[] = {"--frame",  "--data", "--assets", "--time",
-                                          "--script", "--seed", "--clock",  "--lib"};
+        static const char* withValue[] = {"--frame", "--data",  "--assets", "--time", "--script",
+                                          "--seed",  "--clock", "--lib",    "--play"};
         if (std::find_if(std::begin(withValue), std::end(withValue),
                          [&](const char* n) { return name == n; }) == std::end(withValue)) {
             say("unknown option " + name + " (see --help)");
@@ -166,6 +173,7 @@ int parseOptions(int argc, char** argv, Options& o) {
         } else if (name == "--time") {
             if (!parseDouble(value, o.seconds) || o.seconds < 0 || o.seconds > 1e6)
                 return bad("expected seconds, 0 or more");
+            o.haveSeconds = true;
         } else if (name == "--script") {
             o.script = value;
         } else if (name == "--seed") {
@@ -176,6 +184,9 @@ int parseOptions(int argc, char** argv, Options& o) {
             o.haveClock = true;
         } else if (name == "--lib") {
             o.lib = value;
+        } else if (name == "--play") {
+            if (!parseInteger(value, o.playLevel) || o.playLevel < 1 || o.playLevel > 1200)
+                return bad("expected a level from 1 to 1200");
         }
     }
     return 0;
@@ -305,12 +316,37 @@ bool loadApi(void* lib, Api& api) {
     return ok;
 }
 
+// One frame of the scripted player: prints what it says and injects its
+// touch. Answers true once the level has ended.
+bool playerStep(const Api& api, FILE* out) {
+    constexpr int kPlayerTouch = 9;
+    std::istringstream answer(api.fm_game_command("player"));
+    for (std::string line; std::getline(answer, line);) {
+        if (line.rfind("say ", 0) == 0) {
+            std::fprintf(out, "%s\n", line.c_str() + 4);
+            std::fflush(out);
+        } else if (line == "done") {
+            return true;
+        } else if (line.rfind("touch ", 0) == 0) {
+            std::istringstream in(line.substr(6));
+            std::string phase;
+            float x = 0, y = 0;
+            in >> phase >> x >> y;
+            static const char* phases[] = {"began", "moved", "ended", "cancelled"};
+            for (int p = 0; p < 4; ++p)
+                if (phase == phases[p]) api.fm_touch(p, kPlayerTouch, x, y);
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options opt;
     if (int status = parseOptions(argc, argv, opt)) return status < 0 ? 0 : status;
 
+    if (opt.playLevel && !opt.haveSeconds) opt.seconds = 600;
     const long totalFrames = frameAt(opt.seconds);
     std::vector<ScriptEvent> events;
     if (!opt.script.empty() && !loadScript(opt.script, totalFrames, events)) return 2;
@@ -369,11 +405,22 @@ int main(int argc, char** argv) {
     api.fm_seed(opt.seed);
 
     int status = 0;
+    bool playing = false;
     if (api.fm_library_loaded() < 0) {
         status = 1;
-    } else {
+    } else if (opt.playLevel) {
+        std::string answer = api.fm_game_command(("play " + std::to_string(opt.playLevel)).c_str());
+        if (answer == "ok") {
+            playing = true;
+        } else {
+            say("cannot play level " + std::to_string(opt.playLevel) + ": " + answer);
+            status = 1;
+        }
+    }
+    if (status == 0) {
         size_t next = 0;
-        for (long frame = 0; frame < totalFrames; ++frame) {
+        bool played = false;
+        for (long frame = 0; frame < totalFrames && !played; ++frame) {
             for (; next < events.size() && events[next].frame <= frame; ++next) {
                 const ScriptEvent& ev = events[next];
                 switch (ev.kind) {
@@ -392,10 +439,15 @@ int main(int argc, char** argv) {
                         break;
                 }
             }
+            if (playing) played = playerStep(api, out);
             if (!api.fm_step(kFrame)) {
                 say("the game ended after " + seconds((frame + 1) / 60.0) + " s");
                 break;
             }
+        }
+        if (playing && !played) {
+            std::fprintf(out, "outcome: unfinished after %s s\n", seconds(opt.seconds).c_str());
+            status = 3;
         }
         if (opt.dump) std::fputs(api.fm_dump_scene(), out);
     }

@@ -1,0 +1,112 @@
+// The host's scripted player, run as a person runs it: a move level played
+// through touches to a win, and a time level played until its seconds run out.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Played {
+    int status = -1;
+    std::vector<std::string> lines;
+};
+
+// The host's standard output, with its log too when asked.
+Played runHost(const std::string& args, bool withLog) {
+    std::string cmd = std::string(FM_HOST_BIN) + " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
+    Played p;
+    FILE* out = popen(cmd.c_str(), "r");
+    if (!out) return p;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, out)) {
+        std::string line(buf);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        p.lines.push_back(line);
+    }
+    int ws = pclose(out);
+    p.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+    return p;
+}
+
+Played playLevel(int level) {
+    return runHost("--play " + std::to_string(level) + " --seed 1 --clock 1790000000000", false);
+}
+
+bool said(const Played& p, const std::string& text) {
+    for (const std::string& line : p.lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// "move N: (c,r) -> (c,r), <what> left L, goals left G, score S"
+struct Move {
+    int n, c1, r1, c2, r2, left, goals;
+    unsigned score;
+    char what[16];
+};
+
+bool parseMove(const std::string& line, Move& m) {
+    return std::sscanf(line.c_str(), "move %d: (%d,%d) -> (%d,%d), %15s left %d, goals left %d, score %u",
+                       &m.n, &m.c1, &m.r1, &m.c2, &m.r2, m.what, &m.left, &m.goals, &m.score) == 9;
+}
+
+// The move lines between the first line and the outcome, checked for their
+// numbering, their neighbouring cells and what the level counts.
+std::vector<Move> movesPlayed(const Played& p, const char* counted) {
+    std::vector<Move> moves;
+    for (size_t i = 1; i + 1 < p.lines.size(); ++i) {
+        Move m{};
+        EXPECT_TRUE(parseMove(p.lines[i], m)) << p.lines[i];
+        EXPECT_EQ(m.n, static_cast<int>(moves.size()) + 1);
+        EXPECT_STREQ(m.what, counted);
+        EXPECT_EQ(std::abs(m.c1 - m.c2) + std::abs(m.r1 - m.r2), 1) << p.lines[i];
+        moves.push_back(m);
+    }
+    EXPECT_FALSE(moves.empty()) << "no move was played";
+    return moves;
+}
+
+TEST(HostPlayTest, AMoveLevelIsPlayedThroughTouchesToAWin) {
+    Played p = playLevel(1);
+    ASSERT_EQ(p.status, 0);
+    ASSERT_GE(p.lines.size(), 3u);
+    EXPECT_EQ(p.lines.front(), "level 1: move level, 30 goal pieces");
+    std::vector<Move> moves = movesPlayed(p, "moves");
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back().goals, 0);
+    EXPECT_EQ(p.lines.back().rfind("outcome: won with ", 0), 0u) << p.lines.back();
+}
+
+TEST(HostPlayTest, ATimeLevelIsPlayedUntilItEnds) {
+    Played p = playLevel(4);
+    ASSERT_EQ(p.status, 0);
+    ASSERT_GE(p.lines.size(), 3u);
+    EXPECT_EQ(p.lines.front(), "level 4: time level, 40 goal pieces");
+    const std::string& outcome = p.lines.back();
+    EXPECT_TRUE(outcome.rfind("outcome: won with ", 0) == 0 || outcome == "outcome: failed") << outcome;
+    // Swaps take no seconds of their own: the counter only falls with the clock.
+    int previous = 60;
+    for (const Move& m : movesPlayed(p, "seconds")) {
+        EXPECT_LE(m.left, previous);
+        previous = m.left;
+    }
+}
+
+TEST(HostPlayTest, ABadLevelNumberIsABadOptionAndAMissingLevelCannotStart) {
+    for (const char* bad : {"0", "1201", "one", "-3"}) {
+        Played p = runHost(std::string("--play ") + bad, true);
+        EXPECT_EQ(p.status, 2) << bad;
+        EXPECT_TRUE(said(p, "--play")) << bad;
+    }
+    // The sample levels stop at 20: level 21 has no file.
+    Played p = runHost("--play 21", true);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_TRUE(said(p, "cannot play level 21")) << p.lines.size();
+}
+
+}  // namespace
