@@ -1,5 +1,7 @@
 #include "engine/Display.h"
 
+#include "engine/FileUtils.h"
+
 namespace eng {
 
 void purgeDisplayCaches() {
@@ -9,6 +11,8 @@ void purgeDisplayCaches() {
     TextureCache::getInstance()->removeAllTextures();
     TextureCache::getInstance()->setTexturePackKey("");
     GLProgramCache::getInstance()->reset();
+    ParticleSystem::purgeDescriptionCache();
+    FileUtils::getInstance()->purgeCachedEntries();
 }
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "engine/Log.h"
 
@@ -21,6 +22,18 @@ namespace {
 // Guards the missing-lookup record; lookups may come from worker threads.
 std::mutex g_missingMutex;
 std::set<std::string> g_loggedMissing;
+
+// Answers of earlier lookups of relative names, found or not. Pieces and
+// labels look up the same few names thousands of times a level; anything
+// that can change an answer (new paths, a write or removal through this
+// class, purgeCachedEntries) empties it.
+std::mutex g_lookupMutex;
+std::unordered_map<std::string, std::string> g_lookups;
+
+void forgetLookups() {
+    std::lock_guard<std::mutex> lock(g_lookupMutex);
+    g_lookups.clear();
+}
 
 std::string join(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
@@ -94,6 +107,7 @@ FileUtils* FileUtils::getInstance() {
 // A changed lookup configuration can change every answer, so misses are
 // reported afresh from then on.
 static void forgetMissing(std::vector<std::string>& missing) {
+    forgetLookups();
     std::lock_guard<std::mutex> lock(g_missingMutex);
     g_loggedMissing.clear();
     missing.clear();
@@ -153,8 +167,26 @@ static std::string resolve(const std::string& name, const std::vector<std::strin
     return "";
 }
 
+static std::string cachedResolve(const std::string& name, const std::vector<std::string>& roots,
+                                 const std::vector<std::string>& searchPaths) {
+    if (name.empty() || name[0] == '/') return resolve(name, roots, searchPaths);
+    {
+        std::lock_guard<std::mutex> lock(g_lookupMutex);
+        auto it = g_lookups.find(name);
+        if (it != g_lookups.end()) return it->second;
+    }
+    std::string path = resolve(name, roots, searchPaths);
+    std::lock_guard<std::mutex> lock(g_lookupMutex);
+    g_lookups[name] = path;
+    return path;
+}
+
+void FileUtils::purgeCachedEntries() {
+    forgetLookups();
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
-    std::string path = resolve(name, roots_, searchPaths_);
+    std::string path = cachedResolve(name, roots_, searchPaths_);
     if (path.empty()) {
         std::lock_guard<std::mutex> lock(g_missingMutex);
         if (g_loggedMissing.insert(name).second) {
@@ -167,7 +199,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 // A question, not a failed load: answers without logging.
 bool FileUtils::isFileExist(const std::string& name) const {
-    return !resolve(name, roots_, searchPaths_).empty();
+    return !cachedResolve(name, roots_, searchPaths_).empty();
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
@@ -227,6 +259,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
             savedErrno = errno;
         }
         if (ok && ::rename(temp.c_str(), fullPath.c_str()) == 0) {
+            forgetLookups();
             // Makes the rename itself durable; the data is safe either way.
             int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
             if (dfd >= 0) {
@@ -248,6 +281,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
 }
 
 bool FileUtils::removeFile(const std::string& fullPath) const {
+    forgetLookups();
     if (::unlink(fullPath.c_str()) == 0) return true;
     if (errno != ENOENT) log("FileUtils: cannot remove %s: %s", fullPath.c_str(), std::strerror(errno));
     return false;
@@ -256,6 +290,7 @@ bool FileUtils::removeFile(const std::string& fullPath) const {
 bool FileUtils::createDirectory(const std::string& path) const {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return true;
+    forgetLookups();
     std::filesystem::create_directories(path, ec);
     if (std::filesystem::is_directory(path)) return true;
     log("FileUtils: cannot create folder %s: %s", path.c_str(),
@@ -270,6 +305,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
+    forgetLookups();
     if (path.empty()) {
         writable_.clear();
         return;

@@ -46,7 +46,9 @@ public:
 
     // Every full path looked up and found missing, for tests.
     const std::vector<std::string>& missingLookups() const { return missing_; }
-    void purgeCachedEntries() {}
+    // Lookups of relative names are cached; call this after files appear or
+    // go by other means than this class.
+    void purgeCachedEntries();
 
 private:
     std::vector<std::string> roots_;

@@ -1,6 +1,7 @@
 #include "engine/Particle.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -13,8 +14,24 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return createWith<ParticleSystem>([&](ParticleSystem* p) { return p->initWithFile(plistFile); });
 }
 
+namespace {
+// Effects start the same few files many times a turn: parse each once.
+std::unordered_map<std::string, ValueMap>& descriptionCache() {
+    static std::unordered_map<std::string, ValueMap> cache;
+    return cache;
+}
+}  // namespace
+
+void ParticleSystem::purgeDescriptionCache() {
+    descriptionCache().clear();
+}
+
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    ValueMap description = getValueMapFromFile(plistFile);
+    auto cached = descriptionCache().find(plistFile);
+    ValueMap description =
+        cached != descriptionCache().end() ? cached->second : getValueMapFromFile(plistFile);
+    if (!description.empty() && cached == descriptionCache().end())
+        descriptionCache()[plistFile] = description;
     if (description.empty()) {
         // A missing file has been logged by the lookup.
         if (FileUtils::getInstance()->isFileExist(plistFile))

@@ -29,6 +29,8 @@ public:
     static ParticleSystem* create(const std::string& plistFile);
     bool init() override { return initWithDictionary(ValueMap()); }
     bool initWithFile(const std::string& plistFile);
+    // Parsed descriptions are kept by file name; tests purge between cases.
+    static void purgeDescriptionCache();
     virtual bool initWithDictionary(const ValueMap& description);
 
     void update(float dt) override;
