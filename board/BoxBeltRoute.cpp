@@ -1,27 +1,9 @@
 // The route from one belt cell to the next.
 #include "board/Box.h"
+#include "board/ConveyerBelt.h"
 #include "board/MyTile.h"
 
 namespace {
-struct Step {
-    int dx, dy;
-};
-
-Step unitOf(TileState s) {
-    switch (s) {
-        case kTileStateUp:
-            return {0, 1};
-        case kTileStateDown:
-            return {0, -1};
-        case kTileStateLeft:
-            return {-1, 0};
-        case kTileStateRight:
-            return {1, 0};
-        default:
-            return {0, 0};
-    }
-}
-
 bool isBeltCell(const MyTile* cell) {
     return cell && cell->getTileType() != kTileHole && cell->getTileType() != kTileAir &&
            cell->checkHasDirection();
@@ -37,7 +19,7 @@ MyTile* Box::getNextBeltByConfig(MyTile* cell) const {
 MyTile* Box::getNextTileByDirection(MyTile* cell) const {
     if (!cell || !cell->checkHasDirection()) return nullptr;
     if (MyTile* jump = getNextBeltByConfig(cell)) return jump;
-    const Step v = unitOf(cell->getTileState());
+    const ConveyerBelt::Step v = ConveyerBelt::stepOf(cell->getTileState());
     MyTile* ahead = getTile(cell->getX() + v.dx, cell->getY() + v.dy);
     if (isBeltCell(ahead)) return ahead;
 

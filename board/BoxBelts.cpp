@@ -23,18 +23,8 @@ namespace {
 constexpr float kRideHalf = 0.25f;
 
 eng::Point unitOf(TileState s) {
-    switch (s) {
-        case kTileStateUp:
-            return {0.f, 1.f};
-        case kTileStateDown:
-            return {0.f, -1.f};
-        case kTileStateLeft:
-            return {-1.f, 0.f};
-        case kTileStateRight:
-            return {1.f, 0.f};
-        default:
-            return {0.f, 0.f};
-    }
+    const ConveyerBelt::Step step = ConveyerBelt::stepOf(s);
+    return {static_cast<float>(step.dx), static_cast<float>(step.dy)};
 }
 
 struct Load {

@@ -58,6 +58,45 @@ const char* const kHolePieces[9][4] = {
     {kRD, nullptr, nullptr, nullptr},
 };
 
+// Frame types by the present neighbours (bits L 1, R 2, U 4, D 8): of a
+// present cell, and of a hole (0: a hole with nothing to round off).
+constexpr int kCellFrameByNeighbours[16] = {
+    16,  // none
+    15,  // L
+    14,  // R
+    11,  // L R
+    13,  // U
+    9,   // L U
+    7,   // R U
+    5,   // L R U
+    12,  // D
+    8,   // L D
+    6,   // R D
+    4,   // L R D
+    10,  // U D
+    3,   // L U D
+    2,   // R U D
+    1,   // L R U D
+};
+constexpr int kHoleFrameByNeighbours[16] = {
+    0,   // none
+    0,   // L
+    0,   // R
+    0,   // L R
+    0,   // U
+    22,  // L U
+    24,  // R U
+    21,  // L R U
+    0,   // D
+    23,  // L D
+    25,  // R D
+    20,  // L R D
+    0,   // U D
+    19,  // L U D
+    18,  // R U D
+    17,  // L R U D
+};
+
 std::string checkerFrame(int column, int row) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "bgColor_%d.png", (column + row) % 2);
@@ -124,64 +163,7 @@ int BoxBg::getTileFrameType(MyTile* cell) {
     const int c = cell->getX(), r = cell->getY();
     int n = (isPresent(c - 1, r) ? kL : 0) | (isPresent(c + 1, r) ? kR : 0) | (isPresent(c, r + 1) ? kU : 0) |
             (isPresent(c, r - 1) ? kD : 0);
-    if (cell->getTileType() != kTileHole) {
-        switch (n) {
-            case kL | kR | kU | kD:
-                return 1;
-            case kR | kU | kD:
-                return 2;
-            case kL | kU | kD:
-                return 3;
-            case kL | kR | kD:
-                return 4;
-            case kL | kR | kU:
-                return 5;
-            case kR | kD:
-                return 6;
-            case kR | kU:
-                return 7;
-            case kL | kD:
-                return 8;
-            case kL | kU:
-                return 9;
-            case kU | kD:
-                return 10;
-            case kL | kR:
-                return 11;
-            case kD:
-                return 12;
-            case kU:
-                return 13;
-            case kR:
-                return 14;
-            case kL:
-                return 15;
-            default:
-                return 16;
-        }
-    }
-    switch (n) {
-        case kL | kR | kU | kD:
-            return 17;
-        case kR | kU | kD:
-            return 18;
-        case kL | kU | kD:
-            return 19;
-        case kL | kR | kD:
-            return 20;
-        case kL | kR | kU:
-            return 21;
-        case kL | kU:
-            return 22;
-        case kL | kD:
-            return 23;
-        case kR | kU:
-            return 24;
-        case kR | kD:
-            return 25;
-        default:
-            return 0;
-    }
+    return cell->getTileType() != kTileHole ? kCellFrameByNeighbours[n] : kHoleFrameByNeighbours[n];
 }
 
 eng::Point BoxBg::convertToPosition(int column, int row) {

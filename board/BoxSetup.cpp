@@ -316,6 +316,24 @@ CandyType Box::drawFillKind(int col, int row, eng::Array* guide) {
     return kind;
 }
 
+namespace {
+// A cover or an obstacle of a level code on the cell's centre; an unknown
+// code is logged and left out.
+template <class Item, class Kind, class Store>
+void placeDecoration(eng::Node* bg, MyTile* cell, int code, int z, const char* key, const char* what,
+                     Store&& store) {
+    if (code == 0) return;
+    Item* item = Item::create(static_cast<Kind>(code));
+    if (!item) {
+        eng::log("Box: %s %d at (%d, %d) is not %s, ignored", key, code, cell->getX(), cell->getY(), what);
+        return;
+    }
+    item->setPosition(Box::convertToPosition(cell->getX(), cell->getY()));
+    bg->addChild(item, z);
+    store(static_cast<Kind>(code), item);
+}
+}  // namespace
+
 void Box::initCandys(eng::Array* guide) {
     eng::Dictionary* config = levelConfig();
     level::Grid candy(config, "tile_candy", height_);
@@ -344,28 +362,16 @@ void Box::initCandys(eng::Array* guide) {
             placeCandy(cell, kind, dirty);
         }
 
-        const int cover = jelly.at(c, r);
-        if (cover != kCoverNone) {
-            if (CoverItem* item = CoverItem::create(static_cast<CoverType>(cover))) {
-                item->setPosition(convertToPosition(c, r));
-                boxBg_->addChild(item, kZCover);
-                cell->setCoverType(static_cast<CoverType>(cover));
-                cell->setCoverItem(item);
-            } else {
-                eng::log("Box: tile_jelly %d at (%d, %d) is not a cover, ignored", cover, c, r);
-            }
-        }
-        const int obstacle = lock.at(c, r);
-        if (obstacle != kObstructNone) {
-            if (Obstruct* item = Obstruct::create(static_cast<ObstructType>(obstacle))) {
-                item->setPosition(convertToPosition(c, r));
-                boxBg_->addChild(item, kZObstruct);
-                cell->setObstructType(static_cast<ObstructType>(obstacle));
-                cell->setObstruct(item);
-            } else {
-                eng::log("Box: tile_lock %d at (%d, %d) is not an obstacle, ignored", obstacle, c, r);
-            }
-        }
+        placeDecoration<CoverItem, CoverType>(boxBg_.get(), cell, jelly.at(c, r), kZCover, "tile_jelly",
+                                              "a cover", [cell](CoverType type, CoverItem* item) {
+                                                  cell->setCoverType(type);
+                                                  cell->setCoverItem(item);
+                                              });
+        placeDecoration<Obstruct, ObstructType>(boxBg_.get(), cell, lock.at(c, r), kZObstruct, "tile_lock",
+                                                "an obstacle", [cell](ObstructType type, Obstruct* item) {
+                                                    cell->setObstructType(type);
+                                                    cell->setObstruct(item);
+                                                });
     }
     if (guide) guide->removeAllObjects();
 }

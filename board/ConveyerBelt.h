@@ -6,6 +6,12 @@
 
 class ConveyerBelt : public eng::Sprite {
 public:
+    // One cell along a direction; rows count upward from row 0 at the bottom.
+    struct Step {
+        int dx;
+        int dy;
+    };
+
     static ConveyerBelt* create();
     ~ConveyerBelt() override = default;
     bool init() override;
@@ -16,4 +22,6 @@ public:
 
     // Rotation in degrees of a straight piece for a direction.
     static float rotationFor(TileState direction);
+    // The unit step of a direction; (0, 0) for none.
+    static Step stepOf(TileState direction);
 };
