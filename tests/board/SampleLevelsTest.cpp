@@ -192,7 +192,9 @@ void checkLevel(unsigned n, eng::Dictionary* config, Usage& use) {
         EXPECT_TRUE(goals.insert(code).second) << "goal " << code << " twice";
         EXPECT_GT(level::readInt(goal, "candyNum"), 0);
         // New fruit come in kinds 0 to colours - 1: a fruit goal beyond them can never be met.
-        if (code <= 6) EXPECT_LT(code, level::readInt(config, "numberOfColours")) << "goal " << code;
+        if (code <= 6) {
+            EXPECT_LT(code, level::readInt(config, "numberOfColours")) << "goal " << code;
+        }
         use.goals.insert(code);
     }
 }
