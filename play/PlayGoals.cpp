@@ -39,6 +39,23 @@ std::string flightFrame(int code) {
     return fruitFrame(code);
 }
 
+// A "CandySumChanged" payload: count, goal code and the piece's world position.
+struct Report {
+    int count = 0;
+    int code = -1;
+    eng::Point from;
+};
+
+bool readReport(eng::Object* payload, Report& r) {
+    auto* d = dynamic_cast<eng::Dictionary*>(payload);
+    if (!d) return false;
+    r.count = std::atoi(d->valueForKey("candySum").c_str());
+    r.code = std::atoi(d->valueForKey("candyType").c_str());
+    r.from = eng::Point(static_cast<float>(std::atof(d->valueForKey("candyPositionX").c_str())),
+                        static_cast<float>(std::atof(d->valueForKey("candyPositionY").c_str())));
+    return true;
+}
+
 eng::Dictionary* gatherEntry(int code) {
     auto* entry = eng::Dictionary::create();
     entry->setObject(NumberValue::create(code), "candyType");
@@ -133,12 +150,11 @@ void PlayScene::initLevelProgress() {
 }
 
 void PlayScene::updateCandySum(eng::Object* payload) {
-    auto* report = dynamic_cast<eng::Dictionary*>(payload);
-    if (!report) return;
-    const int count = std::atoi(report->valueForKey("candySum").c_str());
-    int code = std::atoi(report->valueForKey("candyType").c_str());
-    const eng::Point from(static_cast<float>(std::atof(report->valueForKey("candyPositionX").c_str())),
-                          static_cast<float>(std::atof(report->valueForKey("candyPositionY").c_str())));
+    Report report;
+    if (!readReport(payload, report)) return;
+    const int count = report.count;
+    int code = report.code;
+    const eng::Point from = report.from;
     DailyMissionManager::getInstance()->collectCandy(code, count);
     const float threeCells = 3.f * geometry().cell;
 
@@ -215,12 +231,11 @@ void PlayScene::updateCandySum(eng::Object* payload) {
 }
 
 void PlayScene::dropCandy(eng::Object* payload) {
-    auto* report = dynamic_cast<eng::Dictionary*>(payload);
-    if (!report) return;
-    const int code = std::atoi(report->valueForKey("candyType").c_str());
+    Report report;
+    if (!readReport(payload, report)) return;
+    const int code = report.code;
     if (code < kCandyFirstFruit || code > kCandyLastNormal) return;
-    const eng::Point from(static_cast<float>(std::atof(report->valueForKey("candyPositionX").c_str())),
-                          static_cast<float>(std::atof(report->valueForKey("candyPositionY").c_str())));
+    const eng::Point from = report.from;
     const float r = static_cast<float>(static_cast<double>(eng::Random::next()) / 4294967296.0);
     const eng::Point end(from.x + r * 400.f - 200.f, -100.f);
     eng::BezierConfig path{{(from.x + end.x) * 0.5f, (from.y + end.y) * 0.5f}, end, end};

@@ -24,6 +24,17 @@ eng::FiniteTimeAction* swapMove(const eng::Point& to, float scale) {
                                                     eng::ScaleTo::create(kSwapTime / 2.f, 1.f)));
 }
 
+// The fruit of the two cells change places on screen and in the board model;
+// the same move there and back again.
+void tradeOnScreen(MyTile* first, MyTile* second) {
+    const eng::Point p1 = Box::convertToPosition(first->getX(), first->getY());
+    const eng::Point p2 = Box::convertToPosition(second->getX(), second->getY());
+    if (Candy* a = first->getCandy()) a->runAction(swapMove(p2, 1.05f));
+    if (Candy* b = second->getCandy()) b->runAction(swapMove(p1, 0.95f));
+    DataManager::getInstance()->playEffect("fruit_change.mp3");
+    first->trade(second);
+}
+
 void stopPulse(MyTile* cell) {
     if (cell && cell->getCandy()) cell->getCandy()->stopAnimation();
 }
@@ -123,12 +134,7 @@ void PlayScene::changeTileWithAnimation() {
     stopPulse(firstTile_);
     stopPulse(secondTile_);
     raiseZ(firstTile_, 1);
-    const eng::Point p1 = Box::convertToPosition(firstTile_->getX(), firstTile_->getY());
-    const eng::Point p2 = Box::convertToPosition(secondTile_->getX(), secondTile_->getY());
-    if (Candy* a = firstTile_->getCandy()) a->runAction(swapMove(p2, 1.05f));
-    if (Candy* b = secondTile_->getCandy()) b->runAction(swapMove(p1, 0.95f));
-    DataManager::getInstance()->playEffect("fruit_change.mp3");
-    firstTile_->trade(secondTile_);
+    tradeOnScreen(firstTile_, secondTile_);
     bool matches = box_->analyzeMatchedAfterSwitchTile(firstTile_, secondTile_);
     scheduleOnce(&PlayScene::afterChangeTile, matches ? kWaitAfterMatch : kWaitAfterMiss);
 }
@@ -164,12 +170,7 @@ MyTile* PlayScene::clearTile() {
 }
 
 void PlayScene::tileGoback() {
-    const eng::Point p1 = Box::convertToPosition(firstTile_->getX(), firstTile_->getY());
-    const eng::Point p2 = Box::convertToPosition(secondTile_->getX(), secondTile_->getY());
-    if (Candy* a = firstTile_->getCandy()) a->runAction(swapMove(p2, 1.05f));
-    if (Candy* b = secondTile_->getCandy()) b->runAction(swapMove(p1, 0.95f));
-    firstTile_->trade(secondTile_);
-    DataManager::getInstance()->playEffect("fruit_change.mp3");
+    tradeOnScreen(firstTile_, secondTile_);
     scheduleOnce(&PlayScene::renewBox, kSwapBackTime);
 }
 

@@ -37,12 +37,38 @@ protected:
     bool shining(int c, int r) { return cell(c, r)->getCandy()->getActionByTag(Candy::kTagHint) != nullptr; }
 };
 
-TEST_F(BoosterTest, PricesByKind) {
-    const int prices[] = {300, 16, 24, 24, 32, 0, 0};
-    for (int kind = 0; kind < 7; ++kind) {
-        EXPECT_EQ(play::boosterPrice(kind, false), prices[kind]) << kind;
-        EXPECT_EQ(play::boosterPrice(kind, true), 0) << kind;
+TEST_F(BoosterTest, EachBoosterChargesItsPriceAndClearsWhenItsEffectIsOver) {
+    // The standard board is 5 x 5: a row or column sweep reaches its last cell
+    // 0.4 + 4 * 0.4 / 5 s in, and the clear waits 1.2 times the effect.
+    const struct {
+        int kind, price;
+        float wait;
+    } cases[] = {
+        {1, 16, 0.5f * 1.2f},
+        {2, 24, (0.4f + 4 * 0.4f / 5 + 0.15f) * 1.2f},
+        {3, 24, (0.4f + 4 * 0.4f / 5 + 0.15f) * 1.2f},
+        {4, 32, 0.2f * 1.2f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_NE(play(), nullptr);
+        setCoins(100);
+        press(c.kind);
+        tap(1, 1);
+        EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 100u - static_cast<unsigned>(c.price));
+        fmtest::stepSeconds(c.wait - 0.04f);
+        EXPECT_TRUE(scene_->isScheduled(&PlayScene::clearBox));
+        fmtest::stepSeconds(0.08f);
+        EXPECT_FALSE(scene_->isScheduled(&PlayScene::clearBox));
+        eng::Director::getInstance()->reset();
     }
+    // Lessons give every booster away.
+    ASSERT_NE(play(), nullptr);
+    setCoins(0);
+    scene_->getBox()->setIsTeaching(true);
+    press(4);
+    EXPECT_TRUE(scene_->getIsItemMode());
+    EXPECT_EQ(scene_->getChildByTag(kTagShop), nullptr);
 }
 
 TEST_F(BoosterTest, TooFewCoinsOpenTheShopAndEnoughArmAndChargeOnLiftOff) {

@@ -82,6 +82,41 @@ TEST_F(SwapInputTest, TapsChooseMoveAndDropTheChoice) {
     EXPECT_FALSE(scene_->getIsSwapping());
 }
 
+TEST_F(SwapInputTest, TappingANeighbourOfTheChosenFruitSwapsThem) {
+    ASSERT_NE(play(), nullptr);
+    const int a = kindAt(2, 2), b = kindAt(3, 2);
+    tap(2, 2);
+    touch(TouchPhase::Began, cellPoint(3, 2));  // the swap matches: resolved at once
+    EXPECT_EQ(scene_->getMoveLimit(), 24);
+    EXPECT_EQ(kindAt(2, 2), b);
+    EXPECT_EQ(kindAt(3, 2), a);
+    EXPECT_EQ(scene_->getFirstTile(), nullptr);
+    touch(TouchPhase::Ended, cellPoint(3, 2));
+}
+
+TEST_F(SwapInputTest, HolesEmptyCellsAndCagedFruitCannotBeChosen) {
+    LevelSpec spec;
+    spec.candy = {"00563", "45634", "33435", "56345", "63450"};  // (0,4) and (1,4) empty
+    spec.bg = {"11111", "11111", "11111", "11111", "11110"};     // (4,0) a hole
+    spec.extra = R"("tile_lock": [[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,1,0,0,0],[0,0,0,0,0]])";
+    ASSERT_NE(play(spec), nullptr);
+    ASSERT_NE(cell(1, 1)->getObstructType(), kObstructNone);
+    const struct {
+        const char* what;
+        int c, r;
+    } cases[] = {{"hole", 4, 0}, {"empty", 0, 4}, {"caged", 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tap(c.c, c.r);
+        EXPECT_EQ(scene_->getFirstTile(), nullptr);
+    }
+    // A caged neighbour of the chosen fruit neither swaps nor takes the choice.
+    tap(0, 1);
+    tap(1, 1);
+    EXPECT_EQ(scene_->getFirstTile(), cell(0, 1));
+    EXPECT_FALSE(scene_->getIsSwapping());
+}
+
 TEST_F(SwapInputTest, DraggingOntoANeighbourSwapsAtOnceAndOffTheBoardLetsGo) {
     ASSERT_NE(play(), nullptr);
     drag(2, 2, 3, 2);  // the finger is still down
