@@ -155,6 +155,9 @@ TEST_F(SwapInputTest, ARejectedSwapGoesBackCostsNoMoveAndHoldsTouchesFor0_3425s)
     ASSERT_TRUE(scene_->getIsSwapping());
     // 0.155 s to the resolution, then 0.3425 s of swap back: about 0.5 s in all.
     fmtest::stepFrames(26);
+    // Back in place 0.155 + 0.125 s in, and still refusing touches.
+    EXPECT_EQ(cell(0, 0)->getCandy()->getPosition(), Box::convertToPosition(0, 0));
+    EXPECT_EQ(kindAt(0, 0), a);
     EXPECT_TRUE(scene_->getIsSwapping());
     touch(TouchPhase::Began, cellPoint(4, 4));
     EXPECT_EQ(scene_->getFirstTile(), cell(0, 0));  // the swap's own cells, nothing new

@@ -61,6 +61,18 @@ TEST_F(TimeModeTest, TimeUpWhileFlightsHoldTheBoardEndsItOnceTheyLand) {
     EXPECT_NE(scene_->getChildByTag(kTagLevelFailed), nullptr);
 }
 
+TEST_F(TimeModeTest, TimeUpDuringATurnEndsTheLevelOnce) {
+    ASSERT_NE(play(timed(60)), nullptr);
+    scene_->setTimeLimit(1);
+    drag(2, 2, 3, 2);  // the turn still runs when the second is up
+    fmtest::stepSeconds(0.9f);
+    ASSERT_TRUE(scene_->getBox()->getIsLocked());
+    fmtest::stepSeconds(6.f);
+    size_t failed = 0;
+    for (const auto& r : StandInPlayPopups::instance().requests()) failed += r.tag == kTagLevelFailed;
+    EXPECT_EQ(failed, 1u);
+}
+
 TEST_F(TimeModeTest, HelpStopsTheSecondsUntilItCloses) {
     ASSERT_NE(play(timed(60)), nullptr);
     scene_->onHelp(nullptr);
