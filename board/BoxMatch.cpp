@@ -149,24 +149,28 @@ void Box::analyzeRowMatch(MyTile* cell, int along) {
 }
 
 void Box::analyzeSwap(MyTile* first, MyTile* second) {
-    if (first->getY() == second->getY()) {
-        const bool firstIsLeft = first->getX() < second->getX();
-        MyTile* left = firstIsLeft ? first : second;
-        MyTile* right = firstIsLeft ? second : first;
-        int leftCount = 0;
-        int rightCount = 0;
-        checkMatchedWithRight(left, right, leftCount, rightCount);
-        analyzeColMatch(first, firstIsLeft ? leftCount : rightCount);
-        analyzeColMatch(second, firstIsLeft ? rightCount : leftCount);
-    } else if (first->getX() == second->getX()) {
-        const bool firstIsLower = first->getY() < second->getY();
-        MyTile* lower = firstIsLower ? first : second;
-        MyTile* upper = firstIsLower ? second : first;
-        int lowerCount = 0;
-        int upperCount = 0;
-        checkMatchedWithUp(lower, upper, lowerCount, upperCount);
-        analyzeRowMatch(second, firstIsLower ? upperCount : lowerCount);
-        analyzeRowMatch(first, firstIsLower ? lowerCount : upperCount);
+    const bool sameRow = first->getY() == second->getY();
+    if (!sameRow && first->getX() != second->getX()) return;
+    // Low is the left cell of a row swap, the lower cell of a column swap.
+    const bool firstIsLow = sameRow ? first->getX() < second->getX() : first->getY() < second->getY();
+    MyTile* low = firstIsLow ? first : second;
+    MyTile* high = firstIsLow ? second : first;
+    int lowCount = 0;
+    int highCount = 0;
+    if (sameRow)
+        checkMatchedWithRight(low, high, lowCount, highCount);
+    else
+        checkMatchedWithUp(low, high, lowCount, highCount);
+    const int firstAlong = firstIsLow ? lowCount : highCount;
+    const int secondAlong = firstIsLow ? highCount : lowCount;
+    // Across a row swap the columns, first cell first; across a column swap
+    // the rows, second cell first.
+    if (sameRow) {
+        analyzeColMatch(first, firstAlong);
+        analyzeColMatch(second, secondAlong);
+    } else {
+        analyzeRowMatch(second, secondAlong);
+        analyzeRowMatch(first, firstAlong);
     }
 }
 

@@ -341,6 +341,7 @@ bool BoxRepairPart::newAddNewCandy() {
                                                eng::MoveBy::create(kTick, eng::Point(0.f, -cell_))));
         candy->setIsFalling(true);
         markMoved(entrance);
+        ++entered_;
         any = true;
     }
     return any;

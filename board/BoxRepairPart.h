@@ -73,6 +73,8 @@ public:
     int getLastTickCount() const { return lastTicks_; }
     // A refill is capped at this many ticks (a portal cycle could feed itself for ever).
     int tickCap() const { return 4 * width_ * height_; }
+    // Pieces that entered at the entrances since the engine was made.
+    unsigned long getPiecesEntered() const { return entered_; }
 
 private:
     float delayToRepair_ = 0.f;
@@ -86,6 +88,7 @@ private:
     int height_ = 0;
     int tick_ = 0;
     int lastTicks_ = 0;
+    unsigned long entered_ = 0;
     // Paired portal cell by cell index, or null.
     std::vector<MyTile*> portalOutOf_;
     std::vector<MyTile*> portalInOf_;

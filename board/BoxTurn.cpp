@@ -149,8 +149,11 @@ void Box::onCheckRepair(float dt) {
 // A hash of what a clear step can change for good: the pieces, their kinds,
 // bombs and dirt, the covers, the obstacles and the boss's life. Counters
 // that a hit raises without end (soda can, bubble machine) are left out.
+// A new piece may take the address of one that was cleared, so the count of
+// pieces that entered goes in too.
 uint64_t Box::boardSignature() const {
     uint64_t h = 0;
+    if (repairPart_) mix(h, repairPart_->getPiecesEntered());
     forEachCell([&h](MyTile* cell) {
         mix(h, static_cast<uint64_t>(cell->getItemType()));
         mix(h, static_cast<uint64_t>(cell->getCoverType()));

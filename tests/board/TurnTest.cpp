@@ -123,7 +123,10 @@ TEST_F(Turn, MeetingTheGoalsWithTheLastMoveEndsWithTheWinPopupHalfASecondLater) 
 }
 
 TEST_F(Turn, OutOfMovesWithBombsLeftFiresThemAndOffersToPlayOn) {
-    buildPicture({"4545", "5454", "1211"}, [](Level& l) { l.extra.push_back("\"bomb\": [[3, 2, 1]]"); });
+    buildPicture({"4545", "5454", "1211"}, [](Level& l) {
+        l.extra.push_back("\"bomb\": [[3, 2, 1]]");
+        for (int c = 0; c < 4; ++c) l.set("tile_bg", c, 2, kTileEntrance);
+    });
     eng::Ref<Candy> bomb(at(3, 2)->getCandy());
     ASSERT_EQ(bomb->getBombType(), kBombRow);
     host_.moves = 1;
@@ -140,6 +143,30 @@ TEST_F(Turn, OutOfMovesWithBombsLeftFiresThemAndOffersToPlayOn) {
     EXPECT_NEAR(popup - finished, 0.5, 1.5 * kFrame);
     EXPECT_EQ(host_.popups, std::vector<int>{BoxHost::kTagPlayOn});
     EXPECT_EQ(effectsStartingWith("fail.mp3").size(), 1u);
+
+    // Play on: moves bought, state 0, the move search; the next turn plays normally.
+    host_.popups.clear();
+    host_.moves = 5;
+    box_->setGameState(kGameStatePlaying);
+    box_->isHaveAnyMatched(0.f);
+    ASSERT_TRUE(runUntilStill());
+    MyTile* a = nullptr;
+    MyTile* b = nullptr;
+    for (int n = 0; n < 12 && !a; ++n) {
+        MyTile* p = at(n % 4, n / 4);
+        MyTile* q = box_->getTile(n % 4 + 1, n / 4);
+        if (!q) continue;
+        p->trade(q);
+        if (box_->analyzeMatchedAfterSwitchTile(p, q)) a = p, b = q;
+        p->trade(q);
+    }
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(playSwap(a, b));
+    ASSERT_TRUE(runUntilStill());
+    EXPECT_TRUE(host_.popups.empty());
+    EXPECT_EQ(box_->getGameState(), kGameStatePlaying);
+    EXPECT_EQ(host_.moves, 4);
+    EXPECT_FALSE(box_->getIsLocked());
 }
 
 TEST_F(Turn, ABonusTurnsEachMoveLeftIntoABombThenFiresThemAll) {
@@ -317,6 +344,25 @@ TEST_F(Turn, AShuffleRetriesUntilNoLineAndAMoveAndAnimatesEveryMovedPiece) {
         EXPECT_NEAR(cell->getCandy()->getPositionY(), want.y, 0.01f);
         EXPECT_FLOAT_EQ(cell->getCandy()->getScale(), 1.f);
     });
+}
+
+TEST_F(Turn, AShuffleCellThatDrawsOnlyPiecesThatLineUpKeepsItsOwnAfterAThousandDraws) {
+    // Column 1, 1, 2, 1 from the bottom: at the third cell the only other
+    // piece left to draw, the top 1, would line up with the two below.
+    buildPicture({"1", "2", "1", "1"});
+    std::vector<uint32_t> draws = {0, 0};  // the two lowest cells draw themselves
+    draws.insert(draws.end(), 1000, 1);    // the third keeps drawing the top cell
+    draws.push_back(0);                    // the top cell, alone in the pool
+    draws.push_back(5);                    // not reached
+    eng::Random::script(draws);
+    box_->resortTiles(0.f);
+    EXPECT_EQ(eng::Random::scriptedLeft(), 1u);
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"1", "2", "1", "1"}));
+    // No line and a move (the top two trade): accepted.
+    EXPECT_EQ(box_->getShuffleTries(), 0);
+    EXPECT_TRUE(host_.popups.empty());
+    fmtest::stepSeconds(1.2f);
+    EXPECT_FALSE(box_->getIsLocked());
 }
 
 TEST_F(Turn, APieceInABubbleReportsTheBubbleOnce) {

@@ -1,0 +1,107 @@
+// The play scene as the board benchmarks need it, and a board driven frame by
+// frame on it: fruit atlases loaded, a seeded random source, a sample level.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "board/Box.h"
+#include "board/BoxHost.h"
+#include "core/DataManager.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+
+namespace benchboard {
+
+constexpr float kFrame = 1.f / 60.f;
+
+class Host : public BoxHost {
+public:
+    Host() : layer(eng::Layer::create()) {}
+    int getMoveLimit() const override { return moves; }
+    void setMoveLimit(int m) override { moves = m; }
+    int getTimeLimit() const override { return 1000; }
+    void updateMoveStep() override {}
+    eng::Point getCrazyPoint() const override { return {100.f, 1000.f}; }
+    void doNextStep() override {}
+    void addBoxChild(eng::Node* child, int z, int tag) override { layer->addChild(child, z, tag); }
+    eng::Node* getBoxChildByTag(int tag) const override { return layer->getChildByTag(tag); }
+    eng::Node* getHostNode() const override { return layer.get(); }
+    bool openResultPopup(int tag) override {
+        popups.push_back(tag);
+        return true;
+    }
+
+    eng::Ref<eng::Layer> layer;
+    int moves = 100000;
+    std::vector<int> popups;
+};
+
+class BoardDriver {
+public:
+    explicit BoardDriver(uint32_t seed) {
+        eng::LogRecorder::setEcho(false);
+        auto* director = eng::Director::getInstance();
+        director->reset();
+        eng::Random::seed(seed);
+        auto* files = eng::FileUtils::getInstance();
+        files->setAssetRoots({FM_ASSETS_DIR});
+        files->setSearchPaths({"level", "xhdpi", "effect", "xhdpi/Animations"});
+        for (const char* atlas : {"fruit.plist", "fruit2.plist", "fruit3.plist"})
+            eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+        auto* scene = eng::Scene::create();
+        director->runWithScene(scene);
+        scene->addChild(host.layer.get());
+    }
+    ~BoardDriver() { eng::Director::getInstance()->reset(); }
+    BoardDriver(const BoardDriver&) = delete;
+    BoardDriver& operator=(const BoardDriver&) = delete;
+
+    // A settled board of sample level n; null goals keep the level's own.
+    void build(unsigned level, eng::Array* goals = nullptr) {
+        if (box) {
+            if (box->getBoxBg()) box->getBoxBg()->removeFromParent();
+            box->removeFromParent();
+        }
+        auto* data = DataManager::getInstance();
+        data->setCurLevel(level);
+        if (!goals) goals = data->getCurLevelConfig()->get<eng::Array>("candyTarget");
+        data->setCandyTarget(goals ? goals : eng::Array::create());
+        host.popups.clear();
+        box = Box::create(eng::Rect(0, 200, 720, 720), &host, 2);
+        host.layer->addChild(box.get(), Box::kBoxZ);
+        box->initCandyValue();
+        settle();
+    }
+
+    bool still() const { return box->isStill() && !box->getIsLocked(); }
+
+    void step() {
+        eng::Director::getInstance()->step(kFrame);
+        if (eng::LogRecorder::lines().size() > 10000) eng::LogRecorder::clear();
+    }
+
+    void settle() {
+        for (int i = 0; i < 60 * 120 && !still() && host.popups.empty(); ++i) step();
+    }
+
+    // Steps until the board is still or a result popup was asked for; answers the frames.
+    int runTurn() {
+        int frames = 0;
+        while (!still() && host.popups.empty()) {
+            step();
+            ++frames;
+        }
+        return frames;
+    }
+
+    Host host;
+    eng::Ref<Box> box;
+};
+
+}  // namespace benchboard
