@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -135,6 +136,10 @@ HttpClient::Result HttpClient::perform(const Job& job) {
     if (job.readTimeout > 0) {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.readTimeout));
+        // A server that trickles bytes never looks silent: bound the whole
+        // exchange too, so one request cannot hold the only worker for ever.
+        long total = static_cast<long>(job.readTimeout) + std::max(0L, static_cast<long>(job.connectTimeout));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, total);
     }
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendBytes);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &headerSink);

@@ -172,6 +172,23 @@ TEST_F(HttpClientTest, ReadTimeOutEndsASilentServer) {
     EXPECT_LT(took, 6.0);
 }
 
+TEST_F(HttpClientTest, AServerThatTricklesBytesCannotHoldTheWorker) {
+    // Fast enough never to look silent, too slow ever to finish.
+    fmtest::LoopbackHttpServer::Reply slow;
+    slow.raw = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(1000, 'a');
+    slow.trickleMs = 100;
+    fmtest::LoopbackHttpServer server({slow});
+    client->setTimeoutForConnect(1);
+    client->setTimeoutForRead(1);
+    Outcome out;
+    auto start = std::chrono::steady_clock::now();
+    get(server.url(), out);
+    ASSERT_TRUE(wait(out, 10.0));
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(out.succeed);
+    EXPECT_LT(took, 5.0);
+}
+
 TEST_F(HttpClientTest, RequestsRunInOrderAndEachCallsBackOnce) {
     fmtest::LoopbackHttpServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\na"},
                                        {"HTTP/1.1 201 OK\r\nContent-Length: 1\r\n\r\nb"}});

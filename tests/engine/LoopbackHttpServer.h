@@ -26,6 +26,7 @@ public:
     struct Reply {
         std::string raw;    // sent as it is, then the connection is closed
         bool hang = false;  // accept and read, but never answer
+        int trickleMs = 0;  // when set, the head at once, then one body byte every trickleMs ms
     };
 
     explicit LoopbackHttpServer(std::vector<Reply> replies, int lifetimeSeconds = 15)
@@ -99,6 +100,14 @@ private:
                 const Reply& reply = replies_[index];
                 if (reply.hang) {
                     while (running()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                } else if (reply.trickleMs > 0) {
+                    size_t body = reply.raw.find("\r\n\r\n");
+                    body = body == std::string::npos ? 0 : body + 4;
+                    sendAll(c, reply.raw.substr(0, body));
+                    for (size_t i = body; i < reply.raw.size() && running(); ++i) {
+                        sendAll(c, reply.raw.substr(i, 1));
+                        std::this_thread::sleep_for(std::chrono::milliseconds(reply.trickleMs));
+                    }
                 } else {
                     sendAll(c, reply.raw);
                 }
