@@ -1,6 +1,15 @@
 #include "engine/Audio.h"
 
+#include <utility>
+
 namespace eng {
+
+void Audio::record(Record r) {
+    // Kept for inspection; a long run drops the older half past the cap.
+    if (records_.size() >= kMaxRecords)
+        records_.erase(records_.begin(), records_.begin() + static_cast<long>(kMaxRecords / 2));
+    records_.push_back(std::move(r));
+}
 
 Audio* Audio::getInstance() {
     static Audio instance;
@@ -11,28 +20,28 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     music_ = file;
     musicPlaying_ = true;
     musicPaused_ = false;
-    records_.push_back({"music", file, loop});
+    record({"music", file, loop});
 }
 
 void Audio::stopBackgroundMusic() {
-    records_.push_back({"stop-music", music_, false});
+    record({"stop-music", music_, false});
     music_.clear();
     musicPlaying_ = false;
     musicPaused_ = false;
 }
 
 void Audio::pauseBackgroundMusic() {
-    records_.push_back({"pause-music", music_, false});
+    record({"pause-music", music_, false});
     if (musicPlaying_) musicPaused_ = true;
 }
 
 void Audio::resumeBackgroundMusic() {
-    records_.push_back({"resume-music", music_, false});
+    record({"resume-music", music_, false});
     musicPaused_ = false;
 }
 
 unsigned Audio::playEffect(const std::string& file, bool loop) {
-    records_.push_back({"effect", file, loop});
+    record({"effect", file, loop});
     return nextId_++;
 }
 

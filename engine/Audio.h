@@ -39,7 +39,10 @@ public:
     std::vector<std::string> effectsPlayed() const;
     void reset();
 
+    static constexpr size_t kMaxRecords = 20000;
+
 private:
+    void record(Record r);
     std::string music_;
     bool musicPlaying_ = false;
     bool musicPaused_ = false;

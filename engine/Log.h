@@ -14,6 +14,8 @@ void androidLog(LogPriority prio, const char* tag, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 
 struct LogRecorder {
+    // The most recent lines are kept; past this many the older half is dropped.
+    static constexpr size_t kMaxLines = 20000;
     static std::vector<std::string>& lines();
     static void clear() { lines().clear(); }
     // Lines containing the text.

@@ -22,8 +22,8 @@ public:
     void addObserver(void* target, NotificationFunc fn, const std::string& name, Object* sender = nullptr);
     template <class T>
     void addObserver(T* target, void (T::*sel)(Object*), const std::string& name, Object* sender = nullptr) {
-        addObserver(static_cast<void*>(target), [target, sel](Object* o) { (target->*sel)(o); }, name,
-                    sender);
+        addObserver(
+            static_cast<void*>(target), [target, sel](Object* o) { (target->*sel)(o); }, name, sender);
     }
     void removeObserver(void* target, const std::string& name);
     int removeAllObservers(void* target);
@@ -34,10 +34,12 @@ public:
         std::string name;
         Ref<Object> object;
     };
-    // Every post, in order, for tests.
+    // Every post, in order, while recording is on. It is off by default: a
+    // running game would keep every posted object alive.
     std::vector<PostRecord>& posts() { return posts_; }
     void setRecording(bool on) { recording_ = on; }
 
+    // Drops every observer and record and turns recording on (tests).
     void reset();
 
 private:
@@ -50,7 +52,7 @@ private:
     };
     std::vector<std::shared_ptr<Observer>> observers_;
     std::vector<PostRecord> posts_;
-    bool recording_ = true;
+    bool recording_ = false;
     int posting_ = 0;
 };
 

@@ -18,7 +18,11 @@ bool g_echo = true;
 
 void emit(const std::string& line) {
     std::lock_guard<std::mutex> lock(g_logMutex);
-    LogRecorder::lines().push_back(line);
+    auto& lines = LogRecorder::lines();
+    // A long run must not grow without end: past the cap the older half goes.
+    if (lines.size() >= LogRecorder::kMaxLines)
+        lines.erase(lines.begin(), lines.begin() + static_cast<long>(LogRecorder::kMaxLines / 2));
+    lines.push_back(line);
     if (g_echo) std::fprintf(stderr, "%s\n", line.c_str());
 }
 

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Containers.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Notification.h"
 #include "engine/Scene.h"
 #include "tests/support/EngineFixture.h"
 
@@ -408,4 +410,20 @@ TEST_F(CoreTest, SetAndDictionaryKeepInsertionOrder) {
     EXPECT_EQ(dict->allKeys(), (std::vector<std::string>{"b", "a"}));
     EXPECT_EQ(dict->valueForKey("b"), "3");
     EXPECT_EQ(dict->valueForKey("missing"), "");
+}
+
+TEST_F(CoreTest, RecordersKeepTheNewestEntriesWithinTheirCap) {
+    for (size_t i = 0; i <= LogRecorder::kMaxLines; ++i) eng::log("line %zu", i);
+    EXPECT_LE(LogRecorder::lines().size(), LogRecorder::kMaxLines);
+    EXPECT_EQ(LogRecorder::lines().back(), "line " + std::to_string(LogRecorder::kMaxLines));
+
+    auto* audio = Audio::getInstance();
+    for (size_t i = 0; i <= Audio::kMaxRecords; ++i) audio->playEffect("e" + std::to_string(i) + ".mp3");
+    EXPECT_LE(audio->records().size(), Audio::kMaxRecords);
+    EXPECT_EQ(audio->records().back().file, "e" + std::to_string(Audio::kMaxRecords) + ".mp3");
+
+    // Nothing is recorded until a test asks: a running game keeps no posts.
+    NotificationCenter::getInstance()->setRecording(false);
+    NotificationCenter::getInstance()->postNotification("x", String::create("kept?"));
+    EXPECT_TRUE(NotificationCenter::getInstance()->posts().empty());
 }
