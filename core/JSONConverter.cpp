@@ -2,21 +2,17 @@
 
 #include <cjson/cJSON.h>
 
-#include <climits>
-#include <cmath>
 #include <vector>
 
 #include "engine/FileUtils.h"
+#include "engine/Types.h"
 
 NumberValue* NumberValue::create(double v) {
     return eng::createObject<NumberValue>(v);
 }
 
 int NumberValue::toInt(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(v);
+    return eng::truncToInt(v);
 }
 
 void NumberValue::setValue(double v) {

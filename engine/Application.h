@@ -6,10 +6,7 @@
 // attributes and calls its launch hook.
 #pragma once
 
-// The Java environment handed to native entries; defined by the JNI headers
-// when a JVM is attached, opaque otherwise.
-struct JNIEnv_;
-typedef JNIEnv_ JNIEnv;
+#include <jni.h>
 
 // The game's native entry. The game library defines it; the load hook calls it.
 void android_app_init(JNIEnv* env) __attribute__((weak));

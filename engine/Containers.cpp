@@ -23,6 +23,10 @@ double String::doubleValue() const {
     return std::strtod(value_.c_str(), nullptr);
 }
 
+Integer* Integer::create(int v) {
+    return createObject<Integer>(v);
+}
+
 Array* Array::create() {
     return createObject<Array>();
 }

@@ -28,6 +28,20 @@ private:
     std::string value_;
 };
 
+// An int as an Object, for notifications that carry a number.
+class Integer : public Object {
+public:
+    static Integer* create(int v);
+    bool init(int v) {
+        value_ = v;
+        return true;
+    }
+    int getValue() const { return value_; }
+
+private:
+    int value_ = 0;
+};
+
 class Array : public Object {
 public:
     static Array* create();

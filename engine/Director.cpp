@@ -76,17 +76,20 @@ Point GLView::getVisibleOrigin() const {
     return Point();
 }
 
+Rect GLView::getViewPortRect() const {
+    const float w = designSize_.width * scaleX_;
+    const float h = designSize_.height * scaleY_;
+    return Rect((frameSize_.width - w) / 2, (frameSize_.height - h) / 2, w, h);
+}
+
 Point GLView::screenToDesign(const Point& s) const {
-    // The design area is centred in the frame at the view's scale.
-    float vx = (frameSize_.width - designSize_.width * scaleX_) / 2;
-    float vy = (frameSize_.height - designSize_.height * scaleY_) / 2;
-    return Point((s.x - vx) / scaleX_, (frameSize_.height - s.y - vy) / scaleY_);
+    const Point v = getViewPortRect().origin;
+    return Point((s.x - v.x) / scaleX_, (frameSize_.height - s.y - v.y) / scaleY_);
 }
 
 Point GLView::designToScreen(const Point& d) const {
-    float vx = (frameSize_.width - designSize_.width * scaleX_) / 2;
-    float vy = (frameSize_.height - designSize_.height * scaleY_) / 2;
-    return Point(d.x * scaleX_ + vx, frameSize_.height - (d.y * scaleY_ + vy));
+    const Point v = getViewPortRect().origin;
+    return Point(d.x * scaleX_ + v.x, frameSize_.height - (d.y * scaleY_ + v.y));
 }
 
 // ---- Director ----
@@ -110,6 +113,10 @@ Size Director::getVisibleSize() const {
 }
 Point Director::getVisibleOrigin() const {
     return view_ ? view_->getVisibleOrigin() : Point();
+}
+
+Point Director::convertToUI(const Point& gl) const {
+    return Point(gl.x, getWinSize().height - gl.y);
 }
 
 void Director::runWithScene(Scene* scene) {

@@ -48,6 +48,9 @@ public:
     float getScaleY() const { return scaleY_; }
     Size getVisibleSize() const;
     Point getVisibleOrigin() const;
+    // The design area in frame pixels: centred, at the view's scale (its
+    // origin is negative where the no-border policy crops).
+    Rect getViewPortRect() const;
     // Screen pixels (origin top-left, y down) to design space (y up).
     Point screenToDesign(const Point& screen) const;
     Point designToScreen(const Point& design) const;
@@ -76,6 +79,8 @@ public:
     Size getWinSize() const;
     Size getVisibleSize() const;
     Point getVisibleOrigin() const;
+    // Design space (y up) to the view's screen space in design units (y down).
+    Point convertToUI(const Point& gl) const;
 
     void runWithScene(Scene* scene);
     // Deferred to the end of the frame: the old scene lives until then.

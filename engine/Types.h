@@ -1,10 +1,20 @@
 // Plain value types shared by every engine module.
 #pragma once
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
 namespace eng {
+
+// Truncation toward zero, clamped to the int range; NaN gives 0. A plain
+// cast is undefined outside the range.
+inline int truncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
 
 struct Point {
     float x = 0.f;

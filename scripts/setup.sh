@@ -9,6 +9,7 @@ packages=(
   libcjson-dev libjsoncpp-dev libtinyxml2-dev
   libcurl4-openssl-dev libzip-dev
   openssl zip
+  openjdk-17-jdk-headless
 )
 
 missing=()
