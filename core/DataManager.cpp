@@ -16,6 +16,8 @@
 #include "engine/Notification.h"
 #include "engine/Platform.h"
 #include "engine/UserDefault.h"
+#include "services/QBLT_Advertise.h"
+#include "services/QBLT_Analytics.h"
 
 namespace {
 DataManager* g_manager = nullptr;
@@ -312,7 +314,7 @@ void DataManager::giveCurCoinsToDatabase(unsigned n) {
 
 void DataManager::giveCurCoins(unsigned n) {
     giveCurCoinsToDatabase(n);
-    // The coin bonus is reported to analytics here once that facade exists.
+    QBLT_Analytics::getCoinsBonus(static_cast<int>(n), ANALYTICS_BONUS_ID_COIN_GIFT);
 }
 
 // ---- lives ----
@@ -494,9 +496,8 @@ void DataManager::setBannerHeight(float h) {
 }
 
 float DataManager::getBannerHeight() {
-    // While no coin pack is bought the banner's height comes from the
-    // advertising facade, once it exists; until then no banner is shown.
-    return 0.f;
+    // The first purchase removes the banner for good.
+    return getIsFirstPurchase() ? QBLT_Advertise::WOLM_getBannerViewHeight() : 0.f;
 }
 
 // ---- shop prices ----

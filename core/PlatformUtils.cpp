@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "services/QBLT_Advertise.h"
 
 const ResourceRecord PlatformUtils::kSmallResource = {480, 854, "hdpi"};
 const ResourceRecord PlatformUtils::kMediumResource = {852, 1136, "xhdpi"};
@@ -39,7 +40,5 @@ void PlatformUtils::initResourceAndPath() {
 }
 
 void PlatformUtils::showMail() {
-    // The contact mail opens through the advertising facade once it exists,
-    // with the farthest level.
-    (void)DataManager::getInstance()->getFarthest();
+    QBLT_Advertise::WOLM_showSendMail(static_cast<int>(DataManager::getInstance()->getFarthest()), 0);
 }

@@ -95,6 +95,7 @@ void PlayScene::useItem(eng::Object* button) {
     if (itemKind_ == 0) {
         dm->takeCurCoins(static_cast<unsigned>(price));
         updateCoinUI(nullptr);
+        if (price != 0) QBLT_Analytics::useATool(play::boosterTool(itemKind_), price);
         if (play::isTimeMode(gameMode_)) {
             timeLimit_ += 20;
             updateTime(0.f);
@@ -250,6 +251,7 @@ void PlayScene::previewEnded(MyTile* cell) {
     eng::Set* removeSet = box_->getReadyToRemoveTiles();
     removeSet->removeAllObjects();
     stopPreviewShine();
+    if (price != 0) QBLT_Analytics::useATool(play::boosterTool(itemKind_), price);
     float t = toolEffect();
     if (itemKind_ == 4) {
         removeSet->addObject(previewTile_);

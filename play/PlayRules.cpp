@@ -30,6 +30,10 @@ int boosterPrice(int kind, bool teaching) {
     return kPrices[kind];
 }
 
+ANALYTICS_TOOL boosterTool(int kind) {
+    return kind == 0 ? ANALYTICS_TOOL_Add_5_Step : static_cast<ANALYTICS_TOOL>(kind);
+}
+
 int progressValue(unsigned score, unsigned goal) {
     uint32_t twice = 2u * goal;
     uint32_t p = twice == 0 ? 0u : (static_cast<uint32_t>(score) * 100u) / twice;

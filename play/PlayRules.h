@@ -7,6 +7,7 @@
 
 #include "engine/Containers.h"
 #include "engine/Types.h"
+#include "services/QBLT_Analytics.h"
 
 namespace play {
 
@@ -25,6 +26,9 @@ eng::Rect boardRect(float side, float boxScale, int columns, int rows, const eng
 
 // BoosterKind prices: 0 five more moves, 1 remove one, 2 row, 3 column, 4 colour.
 int boosterPrice(int kind, bool teaching);
+// The analytics item of a booster: kinds 1 to 4 as tools 1 to 4, the five
+// extra moves (kind 0) as tool 5.
+ANALYTICS_TOOL boosterTool(int kind);
 
 // The score bar's value before clamping: (score * 100) / (2 * goal) - 3, in
 // unsigned 32-bit arithmetic taken back as signed.

@@ -8,6 +8,8 @@
 #include "core/DataManager.h"
 #include "engine/Platform.h"
 #include "play/PlayRules.h"
+#include "services/QBLT_Analytics.h"
+#include "services/UsageStats.h"
 #include "tests/play/PlayTestSupport.h"
 
 namespace {
@@ -225,6 +227,34 @@ TEST_F(BoosterTest, FiveMoreMovesCostThreeHundredAndAddTwentySecondsInTimeModes)
     again->setTag(0);
     scene_->useItem(again);
     EXPECT_EQ(scene_->getTimeLimit(), seconds + 19);  // twenty more, and one countdown step at once
+}
+
+TEST_F(BoosterTest, PaidBoostersAreReportedAsToolsWithTheirPrice) {
+    QBLT_Analytics::setIsOpenAnalyticsForTest(true);
+    const struct {
+        int kind;
+        bool teaching;
+        std::vector<std::string> records;
+    } cases[] = {
+        {1, false, {"use Tool_DigOne 1 16"}},      {2, false, {"use Tool_DigRow 1 24"}},
+        {3, false, {"use Tool_Retry 1 24"}},       {4, false, {"use Tool_Color_Bombs 1 32"}},
+        {0, false, {"use Tool_Add_5_Step 1 300"}}, {1, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_NE(play(), nullptr);
+        setCoins(500);
+        scene_->getBox()->setIsTeaching(c.teaching);
+        UsageStats::clearRecords();
+        eng::MenuItem* item = eng::MenuItem::create();
+        item->setTag(c.kind);
+        scene_->useItem(item);
+        if (c.kind != 0) tap(1, 1);
+        EXPECT_EQ(UsageStats::records(), c.records);
+        eng::Director::getInstance()->reset();
+    }
+    QBLT_Analytics::setIsOpenAnalyticsForTest(false);
+    UsageStats::clearRecords();
 }
 
 }  // namespace
