@@ -42,8 +42,8 @@ void RewardVideoNode::checkVideo() {
 
 void RewardVideoNode::onReceiveVideoMsg(eng::Object* object) {
     if (!delegate_) return;
-    // The delegate may take this node off the stage in its first call.
-    eng::Ref<RewardVideoNode> keep(this);
+    // Read first: the delegate may take this node, and its last reference,
+    // off the stage in its first call.
     RewardVideoDelegate* delegate = delegate_;
     auto* value = dynamic_cast<eng::Integer*>(object);
     const int outcome = value ? value->getValue() : -1;
