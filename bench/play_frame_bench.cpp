@@ -19,7 +19,7 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
-#include "play/HostPlayer.h"
+#include "host/library/HostPlayer.h"
 #include "play/PlayScene.h"
 
 namespace {

@@ -15,17 +15,6 @@
 
 namespace boardtest {
 
-FakeHost::FakeHost() : layer(eng::Layer::create()) {}
-FakeHost::~FakeHost() = default;
-
-void FakeHost::addBoxChild(eng::Node* child, int z, int tag) {
-    layer->addChild(child, z, tag);
-}
-
-eng::Node* FakeHost::getBoxChildByTag(int tag) const {
-    return layer->getChildByTag(tag);
-}
-
 Level& Level::fill(const std::string& key, int value) {
     grids[key] = std::vector<std::vector<int>>(static_cast<size_t>(height),
                                                std::vector<int>(static_cast<size_t>(width), value));
@@ -62,7 +51,6 @@ std::string Level::json() const {
 
 void BoardTest::SetUp() {
     fmtest::EngineTest::SetUp();
-    DataManager::purgeInstance();
     levelDir_ = writable_ + "/assets";
     auto* files = eng::FileUtils::getInstance();
     files->createDirectory(levelDir_ + "/level");
@@ -80,7 +68,6 @@ void BoardTest::TearDown() {
     box_.reset();
     host_.layer->removeAllChildren();
     host_.layer->removeFromParent();
-    DataManager::purgeInstance();
     fmtest::EngineTest::TearDown();
 }
 

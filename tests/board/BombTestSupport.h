@@ -15,10 +15,6 @@ namespace boardtest {
 
 class BlastTest : public PictureTest {
 protected:
-    void SetUp() override {
-        PictureTest::SetUp();
-        DailyMissionManager::purgeInstance();
-    }
     void TearDown() override {
         eng::Random::clearScript();
         PictureTest::TearDown();

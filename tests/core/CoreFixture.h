@@ -1,4 +1,5 @@
-// A clean engine plus fresh game-data singletons for every case.
+// A clean engine plus fresh game-data singletons for every case (the engine
+// fixture resets them), and helpers of the core tests.
 #pragma once
 
 #include <string>
@@ -8,25 +9,12 @@
 #include "core/DataSaver.h"
 #include "core/StoreSettings.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameReset.h"
 
 namespace coretest {
 
 class CoreTest : public fmtest::EngineTest {
 protected:
-    void SetUp() override {
-        fmtest::EngineTest::SetUp();
-        purge();
-    }
-    void TearDown() override {
-        purge();
-        fmtest::EngineTest::TearDown();
-    }
-    static void purge() {
-        DataManager::purgeInstance();
-        DataSaver::purgeInstance();
-        DailyMissionManager::purgeInstance();
-        resetStoreCipherSettings();
-    }
     std::string storePath() const { return writable_ + "/" + DataSaver::kFileName; }
 };
 

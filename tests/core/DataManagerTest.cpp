@@ -35,7 +35,7 @@ protected:
     }
     // Forgets everything in memory; the next use reads the files as a new launch would.
     void relaunch() {
-        coretest::CoreTest::purge();
+        fmtest::resetGameSingletons();
         ud()->reload();
     }
     static eng::Array* goalList(std::initializer_list<std::pair<int, int>> entries) {

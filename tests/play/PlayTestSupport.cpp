@@ -47,8 +47,6 @@ std::string LevelSpec::json() const {
 void PlayTest::SetUp() {
     fmtest::EngineTest::SetUp();
     eng::LogRecorder::setEcho(false);
-    DataManager::purgeInstance();
-    StandInPlayPopups::instance().clear();
     levelDir_ = writable_ + "/assets";
     auto* files = eng::FileUtils::getInstance();
     files->createDirectory(levelDir_ + "/level");
@@ -62,7 +60,6 @@ void PlayTest::SetUp() {
 void PlayTest::TearDown() {
     scene_ = nullptr;
     fmtest::EngineTest::TearDown();
-    DataManager::purgeInstance();
 }
 
 void PlayTest::setFrame(float width, float height) {

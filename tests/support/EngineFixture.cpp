@@ -11,6 +11,7 @@
 #include "engine/Notification.h"
 #include "engine/Platform.h"
 #include "engine/UserDefault.h"
+#include "tests/support/GameReset.h"
 
 namespace fmtest {
 
@@ -50,12 +51,15 @@ void EngineTest::SetUp() {
     fu->setAssetRoots({assetsDir()});
     fu->setSearchPaths({});
     eng::UserDefault::getInstance()->reload();
+    resetGameSingletons();
 }
 
 void EngineTest::TearDown() {
     eng::Director::getInstance()->reset();
     eng::NotificationCenter::getInstance()->reset();
     eng::Random::clearScript();
+    // Before the writable folder goes: nothing may write into it afterwards.
+    resetGameSingletons();
     if (!writable_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);

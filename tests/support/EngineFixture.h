@@ -1,5 +1,6 @@
 // Shared test fixture: a clean engine per test, a fresh writable folder, the
-// project's assets, a fixed clock and a seeded random source.
+// project's assets, a fixed clock, a seeded random source and fresh game
+// singletons (resetGameSingletons).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -59,7 +59,6 @@ class CommonLayerTest : public fmtest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        DataManager::purgeInstance();
         eng::SpriteFrameCache::getInstance()->addSpriteFrame(
             eng::SpriteFrame::create("test_popup.png", eng::Rect(0, 0, 600, 400)), kFrameName);
         scene = runEmptyScene();
@@ -67,7 +66,6 @@ protected:
     }
     void TearDown() override {
         eng::SpriteFrameCache::getInstance()->removeSpriteFrameByName(kFrameName);
-        DataManager::purgeInstance();
         EngineTest::TearDown();
     }
     // Opens a popup on the scene; the handle keeps it alive after it removes itself.

@@ -1,4 +1,4 @@
-#include "play/HostPlayer.h"
+#include "host/library/HostPlayer.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "core/GameApplication.h"
+#include "app/GameApplication.h"
 #include "core/PlatformUtils.h"
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"

@@ -22,7 +22,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "host/HostApi.h"
-#include "play/HostPlayer.h"
+#include "host/library/HostPlayer.h"
 
 namespace {
 

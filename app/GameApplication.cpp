@@ -1,4 +1,4 @@
-#include "core/GameApplication.h"
+#include "app/GameApplication.h"
 
 #include <memory>
 
@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "play/PlayPopups.h"
 
 namespace {
 std::unique_ptr<GameApplication> g_app;
@@ -67,17 +68,29 @@ bool GameApplication::applicationDidFinishLaunching() {
              frame.width, frame.height, kDesignWidth, kDesignHeight);
 
     initSearchPath();
-
-    // The store layer starts here once it exists.
-
-    // The intro scene runs here once it exists; until then an empty first scene.
-    director->runWithScene(eng::Scene::create());
+    startStoreLayer();
+    installPopups();
+    director->runWithScene(createFirstScene());
     eng::log("launch: first scene running");
 
     initLifeWhenFirstLaunch();
     eng::log("launch: done, coins %u, life limit %u", DataManager::getInstance()->getCurCoins(),
              DataManager::getInstance()->getLifeLimit());
     return true;
+}
+
+void GameApplication::startStoreLayer() {
+    // The store layer (and with it the network-time request) starts here once it exists.
+}
+
+void GameApplication::installPopups() {
+    // The screens' popups replace the stand-in here once they exist.
+    PlayPopups::install(&StandInPlayPopups::instance());
+}
+
+eng::Scene* GameApplication::createFirstScene() {
+    // The intro scene once it exists; until then an empty scene.
+    return eng::Scene::create();
 }
 
 void GameApplication::applicationDidEnterBackground() {

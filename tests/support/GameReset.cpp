@@ -1,0 +1,29 @@
+// Built into each test executable: FM_TEST_HAS_<LAYER> names the layers it links.
+#include "tests/support/GameReset.h"
+
+#ifdef FM_TEST_HAS_CORE
+#include "core/DailyMissionManager.h"
+#include "core/DataManager.h"
+#include "core/DataSaver.h"
+#include "core/StoreSettings.h"
+#endif
+#ifdef FM_TEST_HAS_PLAY
+#include "play/PlayPopups.h"
+#endif
+
+namespace fmtest {
+
+void resetGameSingletons() {
+#ifdef FM_TEST_HAS_CORE
+    DataManager::purgeInstance();
+    DataSaver::purgeInstance();
+    DailyMissionManager::purgeInstance();
+    resetStoreCipherSettings();
+#endif
+#ifdef FM_TEST_HAS_PLAY
+    PlayPopups::install(nullptr);
+    StandInPlayPopups::instance().clear();
+#endif
+}
+
+}  // namespace fmtest
