@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "board/Box.h"
-#include "board/BoxHost.h"
 #include "core/DataManager.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -15,31 +14,18 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "tests/support/FakeBoxHost.h"
 
 namespace benchboard {
 
 constexpr float kFrame = 1.f / 60.f;
 
-class Host : public BoxHost {
-public:
-    Host() : layer(eng::Layer::create()) {}
-    int getMoveLimit() const override { return moves; }
-    void setMoveLimit(int m) override { moves = m; }
-    int getTimeLimit() const override { return 1000; }
-    void updateMoveStep() override {}
-    eng::Point getCrazyPoint() const override { return {100.f, 1000.f}; }
-    void doNextStep() override {}
-    void addBoxChild(eng::Node* child, int z, int tag) override { layer->addChild(child, z, tag); }
-    eng::Node* getBoxChildByTag(int tag) const override { return layer->getChildByTag(tag); }
-    eng::Node* getHostNode() const override { return layer.get(); }
-    bool openResultPopup(int tag) override {
-        popups.push_back(tag);
-        return true;
+// Moves and seconds enough that a level does not end while it is measured.
+struct Host : fmtest::FakeBoxHost {
+    Host() {
+        moves = 100000;
+        seconds = 1000;
     }
-
-    eng::Ref<eng::Layer> layer;
-    int moves = 100000;
-    std::vector<int> popups;
 };
 
 class BoardDriver {

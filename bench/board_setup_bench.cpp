@@ -7,7 +7,6 @@
 #include <string>
 
 #include "board/Box.h"
-#include "board/BoxHost.h"
 #include "core/DataManager.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -16,27 +15,9 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
+#include "tests/support/FakeBoxHost.h"
 
 namespace {
-
-class BenchHost : public BoxHost {
-public:
-    BenchHost() : layer_(eng::Layer::create()) {}
-    int getMoveLimit() const override { return 45; }
-    void setMoveLimit(int) override {}
-    int getTimeLimit() const override { return 0; }
-    void updateMoveStep() override {}
-    eng::Point getCrazyPoint() const override { return {}; }
-    void doNextStep() override {}
-    void addBoxChild(eng::Node* child, int z, int tag) override { layer_->addChild(child, z, tag); }
-    eng::Node* getBoxChildByTag(int tag) const override { return layer_->getChildByTag(tag); }
-    eng::Node* getHostNode() const override { return layer_.get(); }
-    bool openResultPopup(int) override { return true; }
-    eng::Layer* layer() { return layer_.get(); }
-
-private:
-    eng::Ref<eng::Layer> layer_;
-};
 
 constexpr unsigned kBusiest = 20;
 constexpr unsigned kCopy = 920;  // the same file under a second number, so each build reads a file
@@ -63,8 +44,8 @@ void BM_BuildBusiestBoard(benchmark::State& state) {
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
     eng::Random::seed(7);
 
-    BenchHost host;
-    scene->addChild(host.layer());
+    fmtest::FakeBoxHost host;
+    scene->addChild(host.layer.get());
     DataManager* data = DataManager::getInstance();
     unsigned level = kBusiest;
     for (auto _ : state) {

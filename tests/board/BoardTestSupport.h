@@ -1,4 +1,4 @@
-// Shared pieces of the board tests: a fake play scene, level files written
+// Shared pieces of the board tests: the fake play scene, level files written
 // for one test, and the reports the board posts.
 #pragma once
 
@@ -7,38 +7,13 @@
 #include <vector>
 
 #include "board/Box.h"
-#include "board/BoxHost.h"
 #include "engine/Scene.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FakeBoxHost.h"
 
 namespace boardtest {
 
-// The play scene as the board sees it.
-class FakeHost : public BoxHost {
-public:
-    FakeHost();
-    ~FakeHost() override;
-    int getMoveLimit() const override { return moves; }
-    void setMoveLimit(int m) override { moves = m; }
-    int getTimeLimit() const override { return seconds; }
-    void updateMoveStep() override { ++moveStepUpdates; }
-    eng::Point getCrazyPoint() const override { return {100.f, 1000.f}; }
-    void doNextStep() override { ++nextSteps; }
-    void addBoxChild(eng::Node* child, int z, int tag) override;
-    eng::Node* getBoxChildByTag(int tag) const override;
-    eng::Node* getHostNode() const override { return layer.get(); }
-    bool openResultPopup(int tag) override {
-        popups.push_back(tag);
-        return true;
-    }
-
-    eng::Ref<eng::Layer> layer;
-    int moves = 25;
-    int seconds = 0;
-    int moveStepUpdates = 0;
-    int nextSteps = 0;
-    std::vector<int> popups;
-};
+using FakeHost = fmtest::FakeBoxHost;
 
 // A level written for one test. Grids are listed top row first, as in the files.
 struct Level {
