@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/GameRules.h"
+
 // Cell kind, from "tile_bg".
 enum TileType : int32_t {
     kTileHole = 0,
@@ -136,9 +138,10 @@ enum GameState : int32_t {
     kGameStateFinished = 5,
 };
 
-inline bool isFreezeCover(int32_t cover) {
-    return cover == kCoverIce || cover == kCoverIce2 || cover == kCoverIce3;
-}
+// The frozen covers are the game data's (isFreezeCover counts them for the goal).
+static_assert(kCoverIce == kFrozenCoverIce && kCoverIce2 == kFrozenCoverIce2 &&
+                  kCoverIce3 == kFrozenCoverIce3,
+              "the board's ice covers are the frozen covers of the game rules");
 inline bool isSodCover(int32_t cover) {
     return cover == kCoverSod || cover == kCoverSod2;
 }

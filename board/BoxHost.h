@@ -2,17 +2,12 @@
 // implements it; board tests use a small fake.
 #pragma once
 
+#include "core/GameRules.h"
 #include "engine/Node.h"
 #include "engine/Types.h"
 
 class BoxHost {
 public:
-    // Child tags of the result popups the board opens at the end of a level.
-    static constexpr int kTagLevelFailed = 107;
-    static constexpr int kTagPlayOn = 108;
-    static constexpr int kTagLevelComplete = 109;
-    static constexpr int kPopupZ = 50;
-
     virtual ~BoxHost() = default;
 
     // Moves left ("Limit" + 5 at the start) and seconds left.
@@ -31,6 +26,7 @@ public:
     virtual eng::Node* getBoxChildByTag(int tag) const = 0;
     // The node that the board's children live in, for coordinate conversions.
     virtual eng::Node* getHostNode() const = 0;
-    // Adds the result popup of that tag at z 50; false when it cannot be shown.
+    // Adds the result popup of that tag (kTagLevelComplete, kTagPlayOn or
+    // kTagLevelFailed) at kPopupZ; false when it cannot be shown.
     virtual bool openResultPopup(int tag) = 0;
 };

@@ -28,10 +28,6 @@ constexpr int kShuffleDrawCap = 1000;
 constexpr int kShuffleTryLimit = 1000;
 constexpr int kBonusDraws = 1000;
 
-bool isTimeMode(GameMode mode) {
-    return mode == 2 || mode == 4;
-}
-
 }  // namespace
 
 // ---- new pieces ----
@@ -79,7 +75,7 @@ Candy* Box::getNewAddCandy() {
     const uint32_t r = isTeaching_ ? static_cast<uint32_t>(getMyRandom()) : eng::Random::next();
     const auto kind = static_cast<CandyType>(r % colours);
     bool dirty = false;
-    if (DataManager::getInstance()->getGameMode() == 5 && kind != kCandyFruit6)
+    if (hasDirtyFruit(DataManager::getInstance()->getGameMode()) && kind != kCandyFruit6)
         dirty = (eng::Random::next() & 7u) == 0;
     return Candy::create(kind, kBombNone, dirty);
 }

@@ -339,7 +339,7 @@ void Box::initCandys(eng::Array* guide) {
     level::Grid candy(config, "tile_candy", height_);
     level::Grid jelly(config, "tile_jelly", height_);
     level::Grid lock(config, "tile_lock", height_);
-    const bool dirtMode = data()->getGameMode() == 5;
+    const bool dirtMode = hasDirtyFruit(data()->getGameMode());
     for (eng::Object* o : *content_) {
         auto* cell = static_cast<MyTile*>(o);
         if (cell->getTileType() == kTileHole) continue;

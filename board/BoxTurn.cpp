@@ -18,10 +18,6 @@
 
 namespace {
 
-bool isTimeMode(GameMode mode) {
-    return mode == 2 || mode == 4;
-}
-
 // Mixes one value into a running 64-bit hash.
 void mix(uint64_t& h, uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
@@ -307,18 +303,18 @@ void Box::checkAndDealLock() {
 void Box::completeLevel() {
     auto* data = DataManager::getInstance();
     if (checkCompleteLevel()) {
-        if (layer_->getBoxChildByTag(BoxHost::kTagLevelComplete)) return;
+        if (layer_->getBoxChildByTag(kTagLevelComplete)) return;
         moveToOutside();
         data->playEffect("last_fling_start.mp3");
-        layer_->openResultPopup(BoxHost::kTagLevelComplete);
+        layer_->openResultPopup(kTagLevelComplete);
         return;
     }
     data->playEffect("fail.mp3");
     if (isTimeMode(data->getGameMode()) || shuffleTries_ > 1000) {
         moveToOutside();
-        layer_->openResultPopup(BoxHost::kTagLevelFailed);
+        layer_->openResultPopup(kTagLevelFailed);
     } else {
-        layer_->openResultPopup(BoxHost::kTagPlayOn);
+        layer_->openResultPopup(kTagPlayOn);
     }
 }
 

@@ -5,14 +5,7 @@
 
 #include <cstdint>
 
-using MissionType = int;
-constexpr MissionType kMissionTodayCandy = 2;
-constexpr MissionType kMissionStripeBomb = 3;
-constexpr MissionType kMissionAreaBomb = 4;
-constexpr MissionType kMissionColorBomb = 5;
-constexpr MissionType kMissionLevelStart = 6;
-constexpr MissionType kMissionStripeArea = 7;
-constexpr MissionType kMissionStripeStripe = 8;
+#include "core/GameRules.h"
 
 class NetTimeHelper {
 public:

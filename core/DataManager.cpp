@@ -48,11 +48,6 @@ std::string levelStateKey(unsigned level) {
     return key;
 }
 
-// Freeze covers: the kinds the frozen-cover goal counts.
-bool isFreezeCover(int cover) {
-    return cover == 1 || cover == 2 || cover == 5;
-}
-
 int intOf(eng::Object* o, int def = 0) {
     auto* n = dynamic_cast<NumberValue*>(o);
     return n ? n->intValue() : def;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/GameRules.h"
 #include "engine/Containers.h"
 #include "engine/Object.h"
 
@@ -23,10 +24,6 @@ constexpr LevelState kLevelOpen = 1;
 constexpr LevelState kLevelOneStar = 2;
 constexpr LevelState kLevelTwoStars = 3;
 constexpr LevelState kLevelThreeStars = 4;
-
-// The level's "gameModeName": 2 and 4 count seconds, 3 and 4 add the
-// frozen-cover goal, 5 lets fruit arrive dirty.
-using GameMode = int;
 
 // 1 remove one cell, 2 clear its row, 3 clear its column, 4 clear one colour;
 // 0 is five extra moves and has no button.

@@ -96,7 +96,7 @@ void PlayScene::useItem(eng::Object* button) {
         dm->takeCurCoins(static_cast<unsigned>(price));
         updateCoinUI(nullptr);
         if (price != 0) QBLT_Analytics::useATool(play::boosterTool(itemKind_), price);
-        if (play::isTimeMode(gameMode_)) {
+        if (isTimeMode(gameMode_)) {
             timeLimit_ += 20;
             updateTime(0.f);
         } else {

@@ -51,7 +51,7 @@ void PlayScene::onPause(eng::Object*) {
 void PlayScene::onHelp(eng::Object*) {
     play::data()->playEffect("click.mp3");
     if (isGuideMode_ || !box_ || box_->getIsLocked()) return;
-    if (play::isTimeMode(gameMode_)) {
+    if (isTimeMode(gameMode_)) {
         // The seconds stand still while the player reads.
         unschedule(&PlayScene::updateTime);
         if (!openPopup(kTagHelp, kZPopup, this)) schedule(&PlayScene::updateTime, 1.0f);

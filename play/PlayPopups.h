@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "core/GameRules.h"
+
 namespace eng {
 class Node;
 }
@@ -19,21 +21,6 @@ class HelpLayerDelegate {
 public:
     virtual ~HelpLayerDelegate() = default;
     virtual void onHelpLayerClosed() = 0;
-};
-
-// Child tags of the play scene.
-enum PlaySceneTag {
-    kTagTargetTips = 10,
-    kTagTeach = 100,
-    kTagGuideShade = 101,
-    kTagGuideBubble = 102,
-    kTagQuit = 103,
-    kTagShop = 104,
-    kTagHelp = 105,
-    kTagPause = 106,
-    kTagLevelFailed = 107,
-    kTagPlayOn = 108,
-    kTagLevelComplete = 109,
 };
 
 class PlayPopups {

@@ -11,11 +11,6 @@
 
 namespace play {
 
-// Seconds count down in these game modes; all others count moves.
-inline bool isTimeMode(int gameMode) {
-    return gameMode == 2 || gameMode == 4;
-}
-
 // Moves given on top of a level's "Limit" in the move modes.
 constexpr int kExtraMoves = 5;
 

@@ -69,7 +69,7 @@ bool PlayScene::init() {
 
     // 2. One level started.
     DailyMissionManager::getInstance()->checkResetState();
-    DailyMissionManager::getInstance()->triggerEvent(6, 1);
+    DailyMissionManager::getInstance()->triggerEvent(kMissionLevelStart, 1);
 
     // 3. Members.
     auto* director = eng::Director::getInstance();
@@ -120,7 +120,7 @@ bool PlayScene::init() {
     // 9. Moves or seconds.
     gameMode_ = dm->getGameMode();
     const int limit = level::readInt(config, "Limit");
-    const bool timed = play::isTimeMode(gameMode_);
+    const bool timed = isTimeMode(gameMode_);
     if (timed) {
         timeLimit_ = limit;
         moveLimit_ = 0;
@@ -285,8 +285,8 @@ void PlayScene::shineRandomGem(float) {
 // ---------------------------------------------------------------- goal banner
 
 void PlayScene::initTargetTips() {
-    GoalType type = gameMode_ == 3 || gameMode_ == 4 ? kGoalTypeWithIce : kGoalTypePieces;
-    auto selector = play::isTimeMode(gameMode_)
+    GoalType type = hasFrozenCoverGoal(gameMode_) ? kGoalTypeWithIce : kGoalTypePieces;
+    auto selector = isTimeMode(gameMode_)
                         ? static_cast<TargetTipLayer::Selector>(&PlayScene::onTargetTipsCloseV1)
                         : static_cast<TargetTipLayer::Selector>(&PlayScene::onTargetTipsCloseV2);
     box_->lock();

@@ -40,7 +40,7 @@ public:
     // The quit popup from the back key and the shop from the coin button stay
     // above the booster tip and its close button.
     static constexpr int kZOverTip = 7;
-    static constexpr int kZPopup = 50;
+    static constexpr int kZPopup = kPopupZ;
 
     // Tags inside a goal icon.
     static constexpr int kTagGoalLabel = 10;

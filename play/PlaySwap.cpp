@@ -149,7 +149,7 @@ void PlayScene::afterChangeTile(float) {
     box_->playerMove();
     flightStagger_ = 0;
     // The time modes count seconds, not moves.
-    if (!play::isTimeMode(gameMode_)) {
+    if (!isTimeMode(gameMode_)) {
         --moveLimit_;
         updateMoveStep();
     }
@@ -186,7 +186,7 @@ void PlayScene::renewBox(float) {
 
 void PlayScene::updateMoveStep() {
     // The counter of the time modes shows seconds; moves mean nothing there.
-    if (play::isTimeMode(gameMode_)) return;
+    if (isTimeMode(gameMode_)) return;
     if (moveLimit_ >= 0 && movesLabel_) movesLabel_->setString(play::number(moveLimit_));
     if (moveLimit_ > 0) return;
     if (box_ && box_->getGameState() == kGameStatePlaying) box_->setGameState(kGameStateLimitReached);

@@ -169,7 +169,7 @@ std::string HostPlayer::outcome(PlayScene* scene) {
 
 std::string HostPlayer::moveLine(PlayScene* scene) const {
     DataManager* dm = DataManager::getInstance();
-    const bool timed = play::isTimeMode(scene->getGameMode());
+    const bool timed = isTimeMode(scene->getGameMode());
     char line[160];
     std::snprintf(line, sizeof line, "move %d: (%d,%d) -> (%d,%d), %s left %d, goals left %d, score %u",
                   moves_, fromX_, fromY_, toX_, toY_, timed ? "seconds" : "moves",
@@ -233,7 +233,7 @@ std::string HostPlayer::next() {
     if (state_ == State::Starting) {
         state_ = State::Waiting;
         return "say level " + std::to_string(level_) +
-               (play::isTimeMode(scene->getGameMode()) ? ": time level, " : ": move level, ") +
+               (isTimeMode(scene->getGameMode()) ? ": time level, " : ": move level, ") +
                std::to_string(goalsLeft()) + " goal pieces";
     }
     if (state_ == State::Began) {

@@ -311,7 +311,7 @@ TEST_F(MoveSearch, NoMoveShowsTheTipAndShufflesAfterTwoAndAHalfSeconds) {
     EXPECT_TRUE(host_.popups.empty());
     // A 2 x 2 board never lines up: every shuffle fails and the level is lost, even counting moves.
     fmtest::stepSeconds(0.2f);
-    EXPECT_EQ(host_.popups, std::vector<int>{BoxHost::kTagLevelFailed});
+    EXPECT_EQ(host_.popups, std::vector<int>{kTagLevelFailed});
     EXPECT_EQ(box_->getShuffleTries(), 1001);
 
     // After that a search that finds nothing neither shows the tip nor shuffles.

@@ -109,7 +109,7 @@ TEST_F(Turn, MeetingTheGoalsWithTheLastMoveEndsWithTheWinPopupHalfASecondLater) 
     ASSERT_GT(finished, 0.0);
     const double popup = stepUntil([this]() { return !host_.popups.empty(); });
     EXPECT_NEAR(popup - finished, 0.5, 1.5 * kFrame);
-    EXPECT_EQ(host_.popups, std::vector<int>{BoxHost::kTagLevelComplete});
+    EXPECT_EQ(host_.popups, std::vector<int>{kTagLevelComplete});
     // No bonus: nothing announced, nothing converted.
     EXPECT_TRUE(effectsStartingWith("win.mp3").empty());
     EXPECT_EQ(tipsNamed("crush_time.png"), 0);
@@ -117,7 +117,7 @@ TEST_F(Turn, MeetingTheGoalsWithTheLastMoveEndsWithTheWinPopupHalfASecondLater) 
 
     // The play scene holds the popup under its tag; a second end adds none.
     auto* popupNode = eng::Node::create();
-    host_.layer->addChild(popupNode, BoxHost::kPopupZ, BoxHost::kTagLevelComplete);
+    host_.layer->addChild(popupNode, kPopupZ, kTagLevelComplete);
     box_->completeLevel();
     EXPECT_EQ(host_.popups.size(), 1u);
 }
@@ -141,7 +141,7 @@ TEST_F(Turn, OutOfMovesWithBombsLeftFiresThemAndOffersToPlayOn) {
     EXPECT_EQ(bomb->getParent(), nullptr);  // fired and gone
     const double popup = stepUntil([this]() { return !host_.popups.empty(); });
     EXPECT_NEAR(popup - finished, 0.5, 1.5 * kFrame);
-    EXPECT_EQ(host_.popups, std::vector<int>{BoxHost::kTagPlayOn});
+    EXPECT_EQ(host_.popups, std::vector<int>{kTagPlayOn});
     EXPECT_EQ(effectsStartingWith("fail.mp3").size(), 1u);
 
     // Play on: moves bought, state 0, the move search; the next turn plays normally.
@@ -200,7 +200,7 @@ TEST_F(Turn, ABonusTurnsEachMoveLeftIntoABombThenFiresThemAll) {
     const double finished = stepUntil([this]() { return box_->getGameState() == kGameStateFinished; });
     const double popup = stepUntil([this]() { return !host_.popups.empty(); });
     EXPECT_NEAR(popup - finished, 0.5, 1.5 * kFrame);
-    EXPECT_EQ(host_.popups, std::vector<int>{BoxHost::kTagLevelComplete});
+    EXPECT_EQ(host_.popups, std::vector<int>{kTagLevelComplete});
 }
 
 TEST_F(Turn, AWonTimeLevelEndsWithoutABonus) {
@@ -215,7 +215,7 @@ TEST_F(Turn, AWonTimeLevelEndsWithoutABonus) {
     const double announced = stepUntil([this]() { return box_->getGameState() == kGameStateBonus; });
     const double popup = stepUntil([this]() { return !host_.popups.empty(); });
     EXPECT_NEAR(popup - announced, 2.5, 1.5 * kFrame);
-    EXPECT_EQ(host_.popups, std::vector<int>{BoxHost::kTagLevelComplete});
+    EXPECT_EQ(host_.popups, std::vector<int>{kTagLevelComplete});
     EXPECT_EQ(host_.moves, 29);
     EXPECT_EQ(box_->getBonusConversions(), 0);
     box_->forEachCell([](MyTile* cell) {

@@ -100,7 +100,7 @@ TEST_F(TargetTipTest, BannerAndStartByGameMode) {
         fmtest::stepSeconds(4.f);
         // Both starts release the board; the time modes also count the seconds.
         EXPECT_FALSE(scene_->getBox()->getIsLocked());
-        EXPECT_EQ(scene_->isScheduled(&PlayScene::updateTime), play::isTimeMode(c.mode));
+        EXPECT_EQ(scene_->isScheduled(&PlayScene::updateTime), isTimeMode(c.mode));
         eng::Director::getInstance()->reset();
     }
 }
