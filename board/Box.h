@@ -164,6 +164,9 @@ public:
     // The like fruit joined to the cell through the remove set (autoreleased).
     eng::Set* getMatchedTileByTile(MyTile* cell);
     void findMatchTileBySeed(MyTile* seed, eng::Set* group);
+    // The swap the last move search found: the cell of the piece to move and
+    // the neighbour it moves onto. False when that search found none.
+    bool getHintSwap(MyTile*& from, MyTile*& to) const;
     // The move search; the remove set keeps the hint group.
     bool isMatchedAtTile(MyTile* cell);
     bool isExistMatchedByChangeTwoTiles(MyTile* a, MyTile* b);
@@ -394,6 +397,8 @@ protected:
     MyTile* bombCellToward(MyTile* scanned, int reach, int dx, int dy) const;
     bool isBombPair(MyTile* a, MyTile* b, bool matchableOnly) const;
     bool trialSwapFinds(MyTile* a, MyTile* b);
+    // Empties the remove set and forgets the hint swap before a search.
+    void startMoveSearch();
     bool searchMove(bool matchableBombsOnly);
 
     // ---- new pieces, shuffle, bonus: steps (BoxNewPieces.cpp) ----
@@ -462,6 +467,9 @@ protected:
     bool basketLevel_ = false;
     std::vector<CandyType> queuedKinds_;
     int flightCount_ = 0;
+    // The move search's swap (BoxMatch.cpp).
+    MyTile* hintFrom_ = nullptr;
+    MyTile* hintTo_ = nullptr;
     // ---- turn state (BoxTurn.cpp) ----
     // The board as the last cascade scan that found lines saw it.
     uint64_t lineSignature_ = 0;

@@ -484,7 +484,21 @@ bool Box::trialSwapFinds(MyTile* a, MyTile* b) {
         readyToRemove_->removeObject(hasA ? a : b);
         readyToRemove_->addObject(hasA ? b : a);
     }
+    // The line forms where a piece arrives: on a when only a lined up.
+    hintFrom_ = hasA && !hasB ? b : a;
+    hintTo_ = hasA && !hasB ? a : b;
     return true;
+}
+
+bool Box::getHintSwap(MyTile*& from, MyTile*& to) const {
+    from = hintFrom_;
+    to = hintTo_;
+    return from && to;
+}
+
+void Box::startMoveSearch() {
+    readyToRemove_->removeAllObjects();
+    hintFrom_ = hintTo_ = nullptr;
 }
 
 bool Box::searchMove(bool matchableBombsOnly) {
@@ -505,6 +519,8 @@ bool Box::searchMove(bool matchableBombsOnly) {
         if (!isBombPair(a, b, matchableBombsOnly)) return false;
         readyToRemove_->addObject(a);
         readyToRemove_->addObject(b);
+        hintFrom_ = a;
+        hintTo_ = b;
         return true;
     };
     auto trial = [this](MyTile* a, MyTile* b) { return trialSwapFinds(a, b); };
@@ -513,7 +529,7 @@ bool Box::searchMove(bool matchableBombsOnly) {
 }
 
 bool Box::isHaveAnyMatched(float) {
-    readyToRemove_->removeAllObjects();
+    startMoveSearch();
     lock();
     if (searchMove(true)) {
         addTipsTimer();
@@ -529,7 +545,7 @@ bool Box::isHaveAnyMatched(float) {
 }
 
 bool Box::simulateHaveAnyMatched() {
-    readyToRemove_->removeAllObjects();
+    startMoveSearch();
     lock();
     if (!searchMove(false)) return false;
     addTipsTimer();

@@ -281,6 +281,37 @@ TEST_F(MoveSearch, TheHintShowsThePieceToMoveWithThePiecesItJoins) {
     EXPECT_EQ(kinds(), (std::vector<std::string>{"11..", "....", "1211"}));  // trial swaps are undone
 }
 
+// The swap the search hands out (the host's player plays it): the piece to move
+// first, then the cell it moves onto, and the swap clears.
+TEST_F(MoveSearch, TheHintSwapNamesThePieceToMoveAndItsTarget) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> picture;
+        const char* bombs;
+        bool found;
+        CellAt from, to;
+    } cases[] = {
+        {"line where the right piece arrives", {"11..", "....", "1211"}, nullptr, true, {0, 0}, {1, 0}},
+        {"line where the left piece arrives", {"1..", "1..", "21."}, nullptr, true, {1, 0}, {0, 0}},
+        {"bomb pair", {"11..", "....", "1211"}, "\"bomb\": [[0, 2, 1], [1, 2, 2]]", true, {0, 2}, {1, 2}},
+        {"no move", {"12", "21"}, nullptr, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildPicture(c.picture, [&c](boardtest::Level& level) {
+            if (c.bombs) level.extra.push_back(c.bombs);
+        });
+        EXPECT_EQ(box_->isHaveAnyMatched(0.f), c.found);
+        MyTile* from = nullptr;
+        MyTile* to = nullptr;
+        ASSERT_EQ(box_->getHintSwap(from, to), c.found);
+        if (!c.found) continue;
+        EXPECT_EQ((CellAt{from->getX(), from->getY()}), c.from);
+        EXPECT_EQ((CellAt{to->getX(), to->getY()}), c.to);
+        EXPECT_TRUE(playSwap(from, to));
+    }
+}
+
 TEST_F(MoveSearch, AFruitSwappedWithAnAnimalIsAMove) {
     buildPicture({"1...", "A11."});
     EXPECT_TRUE(box_->isHaveAnyMatched(0.f));
