@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "play/LevelStart.h"
 #include "play/PlayParts.h"
 #include "play/PlayRules.h"
 #include "play/PlayScene.h"
@@ -99,15 +100,8 @@ void PlayScene::addGoalIcon(const char* frame, int code, int count, int slot, fl
 
 void PlayScene::initLevelGoals(eng::Dictionary* config) {
     DataManager* dm = play::data();
-    if (gameMode_ == 3 || gameMode_ == 4) {
-        dm->setCurJerryGoal(dm->getJerryGoal());
-        dm->setCurJerryClear(0);
-    } else {
-        dm->setCurJerryClear(0);
-        dm->setCurJerryGoal(0);
-    }
-    eng::Array* goals = config ? config->get<eng::Array>("candyTarget") : nullptr;
-    dm->setCandyTarget(goals);
+    play::publishLevelGoals(config, gameMode_);
+    eng::Array* goals = dm->getCandyTarget();
     if (eng::Array* gathered = dm->getCandyGather()) gathered->removeAllObjects();
 
     unsigned total = 0;

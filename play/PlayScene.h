@@ -163,6 +163,9 @@ public:
     // Cell size and margin of the running frame, shared with the board.
     static BoardGeometry geometry();
 
+    // A cell that a touch may choose: no hole, a piece, no obstacle.
+    static bool isChoosable(MyTile* cell);
+
     // The stand-in popups' z orders go through here too.
     bool openPopup(int tag, int z, HelpLayerDelegate* helpDelegate = nullptr);
 
@@ -176,8 +179,6 @@ private:
     void buildPreview(MyTile* cell);
     void stopPreviewShine();
     void lineEffect(bool row, float& answer);
-    // A fruit cell that a touch may choose.
-    static bool isChoosable(MyTile* cell);
     // Marks the end check due when the seconds ran out on a locked board.
     void checkTimeUp(float dt);
     void addGoalIcon(const char* frame, int code, int count, int slot, float labelY);

@@ -3,89 +3,26 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "board/Box.h"
-#include "board/Candy.h"
 #include "board/LevelData.h"
 #include "board/MyTile.h"
 #include "core/DataManager.h"
 #include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/SpriteFrameCache.h"
+#include "play/LevelStart.h"
 #include "play/PlayRules.h"
 #include "play/PlayScene.h"
+#include "ui/IntroAtlases.h"
 
 namespace {
 
 // Frames the board may stay free without showing a move before the player gives up.
 constexpr long kMaxFramesWithoutMove = 60 * 30;
 
-// The atlases the intro loads, in its order; a missing one is logged and skipped.
-void preloadAtlases() {
-    auto* frames = eng::SpriteFrameCache::getInstance();
-    for (const char* atlas :
-         {"UI", "UI2", "UI3", "UI4", "UI5", "UI6", "shop", "help", "fruit", "fruit2", "fruit3"}) {
-        const std::string plist = std::string(atlas) + ".plist";
-        if (!frames->isLoaded(plist)) frames->addSpriteFramesWithFile(plist);
-    }
-}
-
 std::string format(const char* fmt, double a, double b) {
     char buf[64];
     std::snprintf(buf, sizeof buf, fmt, a, b);
     return buf;
-}
-
-// What the swap would leave on a cell: the two cells trade their pieces.
-struct Swap {
-    MyTile* a;
-    MyTile* b;
-    Candy* pieceAt(MyTile* cell) const {
-        MyTile* source = cell == a ? b : cell == b ? a : cell;
-        return source && source->getItemType() == kItemFruit ? source->getCandy() : nullptr;
-    }
-};
-
-// The run of like matchable fruit through (c, r) along one axis after the swap.
-std::vector<MyTile*> runThrough(Box* box, const Swap& swap, int c, int r, int dc, int dr) {
-    std::vector<MyTile*> run;
-    MyTile* centre = box->getTile(c, r);
-    Candy* piece = swap.pieceAt(centre);
-    if (!piece || !piece->getIsMatchable()) return run;
-    const int kind = piece->getCandyType();
-    auto like = [&](MyTile* cell) {
-        Candy* p = swap.pieceAt(cell);
-        return cell && p && p->getIsMatchable() && p->getCandyType() == kind;
-    };
-    run.push_back(centre);
-    for (int s : {-1, 1})
-        for (int i = 1;; ++i) {
-            MyTile* cell = box->getTile(c + s * i * dc, r + s * i * dr);
-            if (!like(cell)) break;
-            run.push_back(cell);
-        }
-    return run;
-}
-
-// How many cells of the group line up with the piece moved onto `to`; 0 when
-// the swap makes no line there.
-int lineWithGroup(Box* box, const Swap& swap, MyTile* to, eng::Set* group) {
-    int best = 0;
-    for (int axis = 0; axis < 2; ++axis) {
-        std::vector<MyTile*> run = runThrough(box, swap, to->getX(), to->getY(), axis == 0, axis == 1);
-        if (run.size() < 3) continue;
-        int inGroup = 0;
-        for (MyTile* cell : run)
-            if (group->containsObject(cell)) ++inGroup;
-        best = std::max(best, inGroup + 1);
-    }
-    return best;
-}
-
-bool canMove(MyTile* cell) {
-    return cell && cell->getTileType() != kTileHole && cell->getItemType() != kItemEmpty &&
-           cell->getObstructType() == kObstructNone;
 }
 
 }  // namespace
@@ -110,16 +47,9 @@ std::string HostPlayer::command(const std::string& cmd) {
 }
 
 std::string HostPlayer::start(unsigned level) {
-    preloadAtlases();
-    DataManager* dm = DataManager::getInstance();
-    dm->setCurLevel(level);
-    eng::Dictionary* config = dm->getCurLevelConfig();
-    // What the level-goal popup publishes before it starts a level.
-    dm->setCandyTarget(config ? config->get<eng::Array>("candyTarget") : nullptr);
-    const int mode = dm->getGameMode();
-    dm->setCurJerryGoal(mode == 3 || mode == 4 ? dm->getJerryGoal() : 0);
-    dm->setCurJerryClear(0);
-    eng::Scene* scene = PlayScene::createScene();
+    // The intro is skipped: its atlases are loaded here.
+    preloadIntroAtlases();
+    eng::Scene* scene = play::startLevel(level);
     if (!scene) {
         state_ = State::Done;
         return "level " + std::to_string(level) + " cannot be played";
@@ -177,39 +107,10 @@ std::string HostPlayer::moveLine(PlayScene* scene) const {
     return line;
 }
 
-bool HostPlayer::pickHintPair(Box* box, eng::Set* group, MyTile*& from, MyTile*& to) {
+bool HostPlayer::pickHintSwap(Box* box, MyTile*& from, MyTile*& to) {
     from = to = nullptr;
-    if (!box || !group || group->empty()) return false;
-    std::vector<eng::Object*> cells = group->objects();
-    // Two bombs (or a colour bomb and its partner): the group is the pair itself.
-    if (cells.size() == 2) {
-        auto* a = dynamic_cast<MyTile*>(cells[0]);
-        auto* b = dynamic_cast<MyTile*>(cells[1]);
-        if (a && b && a->isNearTile(b)) {
-            from = a;
-            to = b;
-            return true;
-        }
-    }
-    // Otherwise one piece of the group moves onto a neighbour and lines up
-    // with the rest of the group there; take the swap that joins the most.
-    int best = 0;
-    for (eng::Object* o : cells) {
-        auto* a = dynamic_cast<MyTile*>(o);
-        if (!canMove(a)) continue;
-        const int steps[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
-        for (const auto& s : steps) {
-            MyTile* b = box->getTile(a->getX() + s[0], a->getY() + s[1]);
-            if (!canMove(b) || group->containsObject(b)) continue;
-            const int joined = lineWithGroup(box, Swap{a, b}, b, group);
-            if (joined > best) {
-                best = joined;
-                from = a;
-                to = b;
-            }
-        }
-    }
-    return from != nullptr;
+    if (!box || !box->getHintSwap(from, to)) return false;
+    return PlayScene::isChoosable(from) && PlayScene::isChoosable(to);
 }
 
 bool HostPlayer::cellOnScreen(Box* box, MyTile* cell, float& x, float& y) {
@@ -262,7 +163,7 @@ std::string HostPlayer::next() {
 
     MyTile* from = nullptr;
     MyTile* to = nullptr;
-    if (!pickHintPair(box, box->getReadyToRemoveTiles(), from, to) || !cellOnScreen(box, from, x1_, y1_) ||
+    if (!pickHintSwap(box, from, to) || !cellOnScreen(box, from, x1_, y1_) ||
         !cellOnScreen(box, to, x2_, y2_)) {
         if (++framesWithoutMove_ > kMaxFramesWithoutMove) {
             state_ = State::Done;

@@ -10,17 +10,13 @@ class Box;
 class MyTile;
 class PlayScene;
 
-namespace eng {
-class Set;
-}
-
 class HostPlayer {
 public:
     static HostPlayer& instance();
 
-    // Makes level n current, publishes its goals as the level-goal popup does,
-    // and replaces the running scene by its play scene. Answers "" or why the
-    // level cannot be started.
+    // Loads the intro's atlases, starts level n (play::startLevel) and replaces
+    // the running scene by its play scene. Answers "" or why the level cannot
+    // be started.
     std::string start(unsigned level);
 
     // The host's next step, one line each: "say TEXT" to print, then at most
@@ -33,9 +29,9 @@ public:
     // fm_game_command: "play N" answers "ok" or "error TEXT"; "player" answers next().
     static std::string command(const std::string& cmd);
 
-    // The two cells of the hint group to swap: a piece of the group and the
-    // neighbour it moves onto. False when the group shows no swap.
-    static bool pickHintPair(Box* box, eng::Set* group, MyTile*& from, MyTile*& to);
+    // The swap the board's move search found, when a touch may choose both
+    // cells: the piece to move and the neighbour it moves onto.
+    static bool pickHintSwap(Box* box, MyTile*& from, MyTile*& to);
     // Screen pixels of a cell's centre.
     static bool cellOnScreen(Box* box, MyTile* cell, float& x, float& y);
     // "won with 2 stars", "out of moves", "failed", or "" while the level goes on.
