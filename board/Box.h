@@ -82,6 +82,9 @@ public:
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     int getNumberOfColours() const { return numberOfColours_; }
+    // The level the board was built from, and its "gameModeName".
+    eng::Dictionary* getLevelConfig() const { return config_.get(); }
+    GameMode getGameMode() const { return gameMode_; }
 
     // ---- lock ----
     void lock() { isLocked_ = true; }
@@ -420,8 +423,10 @@ protected:
     Candy* placeCandy(MyTile* cell, CandyType kind, bool dirty);
     // A random fruit for (c, r) that does not line up, by the fill rule.
     CandyType drawFillKind(int col, int row, eng::Array* guide);
-    eng::Dictionary* levelConfig() const;
 
+    // The level's configuration and game mode, taken once by init.
+    eng::Ref<eng::Dictionary> config_;
+    GameMode gameMode_ = 0;
     eng::Rect rect_;
     eng::Ref<eng::Array> content_;
     bool isLocked_ = false;

@@ -75,8 +75,7 @@ Candy* Box::getNewAddCandy() {
     const uint32_t r = isTeaching_ ? static_cast<uint32_t>(getMyRandom()) : eng::Random::next();
     const auto kind = static_cast<CandyType>(r % colours);
     bool dirty = false;
-    if (hasDirtyFruit(DataManager::getInstance()->getGameMode()) && kind != kCandyFruit6)
-        dirty = (eng::Random::next() & 7u) == 0;
+    if (hasDirtyFruit(gameMode_) && kind != kCandyFruit6) dirty = (eng::Random::next() & 7u) == 0;
     return Candy::create(kind, kBombNone, dirty);
 }
 
@@ -167,7 +166,7 @@ bool Box::qualifiesForBonus(MyTile* cell) const {
 }
 
 void Box::crazyMode(float) {
-    if (isTimeMode(DataManager::getInstance()->getGameMode())) {
+    if (isTimeMode(gameMode_)) {
         gameState_ = kGameStateFinishPending;
         completeLevel();
         return;

@@ -53,10 +53,6 @@ Box* Box::create(const eng::Rect& rect, BoxHost* layer, int unused) {
 
 Box::~Box() = default;
 
-eng::Dictionary* Box::levelConfig() const {
-    return data()->getCurLevelConfig();
-}
-
 bool Box::init(const eng::Rect& rect, BoxHost* layer, int) {
     if (!eng::Node::init()) return false;
     // 1. Flags, counters and containers.
@@ -83,8 +79,10 @@ bool Box::init(const eng::Rect& rect, BoxHost* layer, int) {
     bonusConversions_ = 0;
     content_ = eng::Array::create();
 
-    // 2. Size.
-    eng::Dictionary* config = levelConfig();
+    // 2. The level, read once, and its size.
+    config_ = data()->getCurLevelConfig();
+    gameMode_ = level::readInt(config_.get(), "gameModeName");
+    eng::Dictionary* config = config_.get();
     if (!config) eng::log("Box: level %u has no configuration, the board is empty", data()->getCurLevel());
     width_ = clampSide(level::readInt(config, "boxWidth"), "boxWidth");
     height_ = clampSide(level::readInt(config, "boxHeight"), "boxHeight");
@@ -181,7 +179,7 @@ Candy* Box::placeCandy(MyTile* cell, CandyType kind, bool dirty) {
 }
 
 void Box::initTiles() {
-    eng::Dictionary* config = levelConfig();
+    eng::Dictionary* config = config_.get();
     int colours = level::readInt(config, "numberOfColours", 1);
     numberOfColours_ = std::max(1, std::min(colours, kMaxColours));
     if (numberOfColours_ != colours)
@@ -335,11 +333,11 @@ void placeDecoration(eng::Node* bg, MyTile* cell, int code, int z, const char* k
 }  // namespace
 
 void Box::initCandys(eng::Array* guide) {
-    eng::Dictionary* config = levelConfig();
+    eng::Dictionary* config = config_.get();
     level::Grid candy(config, "tile_candy", height_);
     level::Grid jelly(config, "tile_jelly", height_);
     level::Grid lock(config, "tile_lock", height_);
-    const bool dirtMode = hasDirtyFruit(data()->getGameMode());
+    const bool dirtMode = hasDirtyFruit(gameMode_);
     for (eng::Object* o : *content_) {
         auto* cell = static_cast<MyTile*>(o);
         if (cell->getTileType() == kTileHole) continue;
@@ -377,7 +375,7 @@ void Box::initCandys(eng::Array* guide) {
 }
 
 void Box::initBombs() {
-    for (const auto& e : level::readList(levelConfig(), "bomb", 3)) {
+    for (const auto& e : level::readList(config_.get(), "bomb", 3)) {
         if (e.empty()) continue;
         MyTile* cell = getTile(e[0], e[1]);
         if (!cell) {
@@ -395,7 +393,7 @@ void Box::initBombs() {
 }
 
 void Box::initBuffs() {
-    level::Grid buff(levelConfig(), "tile_buff", height_);
+    level::Grid buff(config_.get(), "tile_buff", height_);
     if (!buff.exists()) return;
     for (eng::Object* o : *content_) {
         auto* cell = static_cast<MyTile*>(o);
@@ -459,7 +457,7 @@ void Box::initObstructBomb() {
 }
 
 void Box::initMonsterBoss() {
-    eng::Dictionary* config = levelConfig();
+    eng::Dictionary* config = config_.get();
     placeBlocks<MonsterBoss>(this, kObstructBoss, "boss", [this, config]() {
         MonsterBoss* boss = MonsterBoss::create();
         if (!boss) return boss;
@@ -472,7 +470,7 @@ void Box::initMonsterBoss() {
 }
 
 void Box::initPortal() {
-    eng::Dictionary* config = levelConfig();
+    eng::Dictionary* config = config_.get();
     if (!level::hasKey(config, "portalsIn") || !level::hasKey(config, "portalsOut")) return;
     auto ins = level::readList(config, "portalsIn", 2);
     auto outs = level::readList(config, "portalsOut", 2);
@@ -507,7 +505,7 @@ void Box::initPortal() {
 }
 
 void Box::initBottomTile() {
-    level::Grid bottom(levelConfig(), "tile_bottom", height_);
+    level::Grid bottom(config_.get(), "tile_bottom", height_);
     if (!bottom.hasRows()) return;
     for (eng::Object* o : *content_) {
         auto* cell = static_cast<MyTile*>(o);
@@ -522,7 +520,7 @@ void Box::initBottomTile() {
 }
 
 void Box::initTileSpecial() {
-    eng::Dictionary* config = levelConfig();
+    eng::Dictionary* config = config_.get();
     level::Grid special(config, "tile_special", height_);
     if (special.hasRows()) {
         for (eng::Object* o : *content_) {

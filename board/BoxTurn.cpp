@@ -232,7 +232,7 @@ bool Box::checkCompleteLevel() {
 }
 
 bool Box::hasLimitLeft() const {
-    if (isTimeMode(DataManager::getInstance()->getGameMode())) return layer_->getTimeLimit() > 0;
+    if (isTimeMode(gameMode_)) return layer_->getTimeLimit() > 0;
     return layer_->getMoveLimit() > 0;
 }
 
@@ -310,7 +310,7 @@ void Box::completeLevel() {
         return;
     }
     data->playEffect("fail.mp3");
-    if (isTimeMode(data->getGameMode()) || shuffleTries_ > 1000) {
+    if (isTimeMode(gameMode_) || shuffleTries_ > 1000) {
         moveToOutside();
         layer_->openResultPopup(kTagLevelFailed);
     } else {

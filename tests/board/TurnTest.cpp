@@ -7,6 +7,7 @@
 #include "board/Candy.h"
 #include "board/MyTile.h"
 #include "board/Obstruct.h"
+#include "core/DataManager.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Sprite.h"
@@ -223,6 +224,25 @@ TEST_F(Turn, AWonTimeLevelEndsWithoutABonus) {
             EXPECT_EQ(cell->getCandy()->getBombType(), kBombNone);
         }
     });
+}
+
+// The win popup moves the current level on while the board is still there:
+// the board goes on by the level it was built from.
+TEST_F(Turn, TheBoardKeepsItsOwnLevelWhenTheCurrentLevelMovesOn) {
+    buildPicture({"4545", "5454", "1211"}, [](Level& l) {
+        l.mode = 2;
+        l.goals = {{1, 50}};
+    });
+    eng::Ref<eng::Dictionary> built(box_->getLevelConfig());
+    Level next;
+    next.goals = {{1, 50}};
+    useLevel(next, 950);
+    ASSERT_NE(DataManager::getInstance()->getCurLevelConfig(), built.get());
+
+    EXPECT_EQ(box_->getLevelConfig(), built.get());
+    EXPECT_EQ(box_->getGameMode(), 2);
+    box_->completeLevel();
+    EXPECT_EQ(host_.popups, std::vector<int>{kTagLevelFailed}) << "a time level ends failed, without play-on";
 }
 
 TEST_F(Turn, TheHintShinesAfterFiveSecondsUnlessLockedOrTeaching) {
