@@ -1,5 +1,5 @@
 // What the board needs from the scene that plays it. The play scene
-// implements it; board tests use a small fake.
+// implements it; the board tests and the benches use tests/support/FakeBoxHost.h.
 #pragma once
 
 #include "core/GameRules.h"

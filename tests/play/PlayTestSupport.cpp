@@ -10,6 +10,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
+#include "play/LevelStart.h"
 
 namespace playtest {
 
@@ -80,8 +81,7 @@ void PlayTest::useLevelText(unsigned number, const std::string& json) {
     std::ofstream(levelDir_ + name) << json;
     DataManager* dm = DataManager::getInstance();
     dm->setCurLevel(number);
-    eng::Dictionary* config = dm->getCurLevelConfig();
-    dm->setCandyTarget(config ? config->get<eng::Array>("candyTarget") : nullptr);
+    play::publishLevelGoals(dm->getCurLevelConfig(), dm->getGameMode());
 }
 
 unsigned PlayTest::useLevel(const LevelSpec& spec) {

@@ -1,0 +1,57 @@
+// Starting a level as the level-goal popup and the host's player do: the level
+// made current, its goals published, a scene holding its play scene.
+#include <gtest/gtest.h>
+
+#include "core/DataManager.h"
+#include "engine/Scene.h"
+#include "play/LevelStart.h"
+#include "tests/play/PlayTestSupport.h"
+
+namespace {
+
+using playtest::LevelSpec;
+
+class LevelStartTest : public playtest::PlayTest {};
+
+TEST_F(LevelStartTest, PublishesTheGoalsOfTheLevelItMakesCurrent) {
+    // Two frozen covers (1 and 5) and a sod cover, which the goal does not count.
+    const char* covers = R"("tile_jelly": [[1,0,0,0,0],[0,5,0,0,0],[0,0,7,0,0],[0,0,0,0,0],[0,0,0,0,0]])";
+    struct Case {
+        int mode;
+        unsigned frozenGoal;
+    } cases[] = {{1, 0}, {2, 0}, {3, 2}, {4, 2}, {5, 0}};
+    DataManager* dm = DataManager::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        LevelSpec spec;
+        spec.mode = c.mode;
+        spec.goals = {{3, 12}, {4, 7}};
+        spec.extra = covers;
+        const unsigned level = useLevel(spec);
+        // What the last level left behind.
+        dm->setCurLevel(1);
+        dm->setCurJerryGoal(9);
+        dm->setCurJerryClear(4);
+        dm->setCandyTarget(nullptr);
+
+        eng::Ref<eng::Scene> scene(play::startLevel(level));
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(dm->getCurLevel(), level);
+        EXPECT_EQ(dm->getCurJerryGoal(), c.frozenGoal);
+        EXPECT_EQ(dm->getCurJerryClear(), 0u);
+        EXPECT_EQ(dm->getCandyTargetNum(3), 12);
+        EXPECT_EQ(dm->getCandyTargetNum(4), 7);
+        auto* play = dynamic_cast<PlayScene*>(scene->getChildren().front());
+        ASSERT_NE(play, nullptr);
+        EXPECT_EQ(play->getGameMode(), c.mode);
+    }
+}
+
+TEST_F(LevelStartTest, ALevelThatCannotBePlayedAnswersNoScene) {
+    useLevelText(960, R"({"gameModeName": 1, "boxWidth": 0, "boxHeight": 0, "candyTarget": []})");
+    DataManager::getInstance()->setCurLevel(1);
+    EXPECT_EQ(play::startLevel(960), nullptr);
+    EXPECT_EQ(DataManager::getInstance()->getCurLevel(), 960u);
+}
+
+}  // namespace
