@@ -1,6 +1,6 @@
 // The C interface of libfruitgame.so (see HostApi.h): the host drives the
 // engine and the game only through these functions. The Java VM that loads
-// the library (System.loadLibrary) hands itself over in JNI_OnLoad.
+// the library hands itself over in JNI_OnLoad (app/JavaEntry.cpp).
 #include <cxxabi.h>
 
 #include <cstdio>
@@ -12,7 +12,6 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/JavaBridge.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
@@ -119,17 +118,6 @@ void ensureView() {
 }  // namespace
 
 extern "C" {
-
-// Only hands the VM to the bridge: the game starts when the app (the host)
-// says so, as on a device, where the view exists first.
-JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
-    eng::JavaBridge::setJavaVM(vm);
-    return JNI_VERSION_1_6;
-}
-
-JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void* /*reserved*/) {
-    if (eng::JavaBridge::getJavaVM() == vm) eng::JavaBridge::setJavaVM(nullptr);
-}
 
 int fm_api_version(void) {
     return FM_API_VERSION;

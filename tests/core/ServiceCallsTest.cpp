@@ -13,11 +13,6 @@ namespace {
 
 class ServiceCallsTest : public coretest::CoreTest {
 protected:
-    void TearDown() override {
-        QBLT_Analytics::setIsOpenAnalyticsForTest(false);
-        UsageStats::clearRecords();
-        coretest::CoreTest::TearDown();
-    }
     DataManager* dm() { return DataManager::getInstance(); }
     fmtest::FakeJava java_;
 };

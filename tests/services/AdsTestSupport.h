@@ -74,7 +74,6 @@ protected:
 
     void SetUp() override {
         fmtest::EngineTest::SetUp();
-        ADS_api::resetForTest();
         runEmptyScene();
         fmtest::stepFrames(1);
         eng::NotificationCenter::getInstance()->addObserver(
@@ -87,7 +86,6 @@ protected:
     }
     void TearDown() override {
         eng::NotificationCenter::getInstance()->removeAllObservers(this);
-        ADS_api::resetForTest();
         fmtest::EngineTest::TearDown();
     }
     std::vector<int> outcomeValues() const {

@@ -13,16 +13,6 @@ namespace {
 
 class AnalyticsTest : public fmtest::EngineTest {
 protected:
-    void SetUp() override {
-        fmtest::EngineTest::SetUp();
-        QBLT_Analytics::setIsOpenAnalyticsForTest(false);
-        UsageStats::clearRecords();
-    }
-    void TearDown() override {
-        QBLT_Analytics::setIsOpenAnalyticsForTest(false);
-        UsageStats::clearRecords();
-        fmtest::EngineTest::TearDown();
-    }
     fmtest::FakeJava java_;
 };
 

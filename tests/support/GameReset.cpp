@@ -1,6 +1,11 @@
 // Built into each test executable: FM_TEST_HAS_<LAYER> names the layers it links.
 #include "tests/support/GameReset.h"
 
+#ifdef FM_TEST_HAS_SERVICES
+#include "services/ADS_api.h"
+#include "services/QBLT_Analytics.h"
+#include "services/UsageStats.h"
+#endif
 #ifdef FM_TEST_HAS_CORE
 #include "core/DailyMissionManager.h"
 #include "core/DataManager.h"
@@ -14,6 +19,11 @@
 namespace fmtest {
 
 void resetGameSingletons() {
+#ifdef FM_TEST_HAS_SERVICES
+    ADS_api::resetForTest();
+    QBLT_Analytics::setIsOpenAnalyticsForTest(false);
+    UsageStats::clearRecords();
+#endif
 #ifdef FM_TEST_HAS_CORE
     DataManager::purgeInstance();
     DataSaver::purgeInstance();

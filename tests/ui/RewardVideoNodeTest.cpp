@@ -38,13 +38,8 @@ class RewardVideoNodeTest : public fmtest::EngineTest {
 protected:
     void SetUp() override {
         fmtest::EngineTest::SetUp();
-        ADS_api::resetForTest();
         scene_ = runEmptyScene();
         fmtest::stepFrames(1);
-    }
-    void TearDown() override {
-        ADS_api::resetForTest();
-        fmtest::EngineTest::TearDown();
     }
     RewardVideoNode* addNode(RewardVideoDelegate* delegate) {
         RewardVideoNode* node = RewardVideoNode::create();
