@@ -1,5 +1,7 @@
 #include "core/DailyMissionManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -56,7 +58,9 @@ void DailyMissionManager::purgeInstance() {
 }
 
 void DailyMissionManager::triggerEvent(MissionType t, int n) {
-    setEventHappenedTimes(t, getEventHappenedTimes(t) + n);
+    // The store holds ints: a counter stops at the end of their range instead of wrapping.
+    const int64_t sum = int64_t(getEventHappenedTimes(t)) + n;
+    setEventHappenedTimes(t, static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX)));
 }
 
 int DailyMissionManager::getEventHappenedTimes(int t) {

@@ -1,6 +1,8 @@
 // Daily-mission counters, their points and boxes, and the day turn at UTC midnight.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/Platform.h"
 #include "engine/UserDefault.h"
 #include "tests/core/CoreFixture.h"
@@ -64,6 +66,22 @@ TEST_F(MissionTest, OnlyTodaysFruitCounts) {
     m()->collectCandy(2, 5);
     m()->collectCandy(2, 5);
     EXPECT_EQ(m()->getEventHappenedTimes(kMissionTodayCandy), 10);
+}
+
+TEST_F(MissionTest, CountersSaturateAtTheStoredRange) {
+    struct Case {
+        int stored, event, expected;
+    };
+    for (Case c : {Case{INT_MAX, 1, INT_MAX}, Case{INT_MAX - 2, 5, INT_MAX}, Case{INT_MIN, -1, INT_MIN},
+                   Case{7, 3, 10}}) {
+        m()->setEventHappenedTimes(3, c.stored);
+        m()->triggerEvent(3, c.event);
+        EXPECT_EQ(m()->getEventHappenedTimes(3), c.expected) << c.stored << " + " << c.event;
+    }
+    m()->setTodayCandy(1);
+    m()->setEventHappenedTimes(kMissionTodayCandy, INT_MAX - 1);
+    m()->collectCandy(1, 1000);
+    EXPECT_EQ(m()->getEventHappenedTimes(kMissionTodayCandy), INT_MAX);
 }
 
 TEST_F(MissionTest, PointsOpenBoxesAtTheirThresholds) {
