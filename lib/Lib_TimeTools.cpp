@@ -137,8 +137,11 @@ long long Lib_MyTime::VELDRAN_toKjhgfdTimestamp() const {
 }
 
 void Lib_MyTime::VELDRAN_setKjhgfdTime(long long milliseconds) {
+    // The remainder straight from the division: days times the day length
+    // does not fit near the ends of the range.
     long long days = floorDiv(milliseconds, kMsPerDay);
-    long long rest = milliseconds - days * kMsPerDay;
+    long long rest = milliseconds % kMsPerDay;
+    if (rest < 0) rest += kMsPerDay;
     hour = static_cast<int>(rest / 3600000);
     minute = static_cast<int>(rest / 60000 % 60);
     second = static_cast<int>(rest / 1000 % 60);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,21 @@ TEST(CalendarTime, EveryDayRoundTripsAndMatchesTheCLibrary) {
         ASSERT_EQ(t.year, tm.tm_year + 1900) << day;
         ASSERT_EQ(t.month, tm.tm_mon + 1) << day;
         ASSERT_EQ(t.day, tm.tm_mday) << day;
+    }
+}
+
+TEST(CalendarTime, ExtremeMillisecondsSplitLikeTheCLibrary) {
+    const long long kMin = std::numeric_limits<long long>::min();
+    const long long kMax = std::numeric_limits<long long>::max();
+    for (long long ms : {kMin, kMin + 1, kMin + 86'399'999, kMax, kMax - 86'399'999}) {
+        SCOPED_TRACE(ms);
+        const Lib_MyTime t(ms);
+        const long long rest = ((ms % 1000) + 1000) % 1000;
+        std::time_t secs = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
+        std::tm tm{};
+        ASSERT_NE(gmtime_r(&secs, &tm), nullptr);
+        expectFields(t, makeTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                                 tm.tm_sec, static_cast<int>(rest)));
     }
 }
 
