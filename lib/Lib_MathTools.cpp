@@ -98,8 +98,11 @@ bool isOperatorChar(char c) {
     return c == '+' || c == '-' || c == '*' || c == '/';
 }
 
+// The blanks the number reader skips before a number.
+constexpr const char* kBlanks = " \t\n\v\f\r";
+
 bool isBlank(const std::string& s) {
-    return s.find_first_not_of(' ') == std::string::npos;
+    return s.find_first_not_of(kBlanks) == std::string::npos;
 }
 
 struct Token {
@@ -309,10 +312,12 @@ std::string Lib_MathTools::VELDRAN_mathKjhgfdArithmetic(const std::string& text)
             continue;
         }
         const bool signPlace = isBlank(operand) && (tokens.empty() || tokens.back().isOperator);
-        const size_t next = text.find_first_not_of(' ', i + 1);
+        const size_t next = text.find_first_not_of(kBlanks, i + 1);
         const bool numberFollows = next != std::string::npos && !isOperatorChar(text[next]);
         if ((c == '-' || c == '+') && signPlace && numberFollows) {
+            // The sign joins its number; the number reader stops at blanks after a sign.
             operand += c;
+            i = next - 1;
             continue;
         }
         tokens.push_back({operand, false});
@@ -322,7 +327,8 @@ std::string Lib_MathTools::VELDRAN_mathKjhgfdArithmetic(const std::string& text)
     if (!operand.empty()) tokens.push_back({operand, false});
 
     if (tokens.empty() || tokens.back().isOperator) return std::string();
-    if (tokens.size() == 1) return text;
+    // One operand comes back as written, but with a sign joined to its number.
+    if (tokens.size() == 1) return tokens.front().text;
 
     // Operators are never first or last, so both neighbours exist.
     auto pass = [&tokens](char first, char second) {

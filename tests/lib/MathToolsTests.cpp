@@ -148,6 +148,13 @@ TEST(MathTools, ArithmeticEvaluator) {
         {"2*x", "0.000000"},
         {"1/0", "inf"},
         {"1 + 2", "3.000000"},
+        // Blanks between a sign and its number are skipped as the number reader skips them.
+        {"1 + - 2", "-1.000000"},
+        {"3*- 2", "-6.000000"},
+        {"3*-\t\v\f\r\n2", "-6.000000"},
+        {"\t-2*3", "-6.000000"},
+        {"4-\t-1", "5.000000"},
+        {"- 7", "-7"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Lib_MathTools::VELDRAN_mathKjhgfdArithmetic(c.first), c.second) << c.first;
@@ -168,6 +175,7 @@ TEST(MathTools, FunctionEvaluator) {
         {"42", Pelorin::MATH_NONE, "42.000000"},
         {"0", Pelorin::MATH_COS, "1.000000"},
         {"2*(0-3)", Pelorin::MATH_NONE, "-6.000000"},
+        {"2*(- 3)", Pelorin::MATH_NONE, "-6.000000"},
         {"1)", Pelorin::MATH_NONE, ""},
         {"(1", Pelorin::MATH_NONE, ""},
         {"(1+2", Pelorin::MATH_NONE, ""},
