@@ -46,6 +46,17 @@ std::string withSlash(std::string p) {
     return p;
 }
 
+// The folder as an absolute path without "." or ".." parts or a trailing
+// '/', taken against the working folder of now; unchanged if that fails.
+std::string absoluteFolder(const std::string& path) {
+    std::error_code ec;
+    auto abs = std::filesystem::absolute(path, ec);
+    if (ec) return path;
+    std::string out = abs.lexically_normal().string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
 bool isRegularFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -113,15 +124,19 @@ static void forgetMissing(std::vector<std::string>& missing) {
     missing.clear();
 }
 
+// Roots are made absolute once, here: a found path then stays valid when the
+// working folder changes, and looking it up again takes it as it is.
 void FileUtils::setAssetRoots(const std::vector<std::string>& roots) {
-    roots_ = roots;
+    roots_.clear();
+    for (auto& r : roots) roots_.push_back(absoluteFolder(r));
     forgetMissing(missing_);
 }
 
 void FileUtils::addAssetRoot(const std::string& root) {
+    const std::string abs = absoluteFolder(root);
     for (auto& r : roots_)
-        if (r == root) return;
-    roots_.push_back(root);
+        if (r == abs) return;
+    roots_.push_back(abs);
     forgetMissing(missing_);
 }
 
@@ -310,9 +325,7 @@ void FileUtils::setWritablePath(const std::string& path) {
         writable_.clear();
         return;
     }
-    std::error_code ec;
-    auto abs = std::filesystem::absolute(path, ec);
-    writable_ = withSlash(ec ? path : abs.string());
+    writable_ = withSlash(absoluteFolder(path));
 }
 
 }  // namespace eng

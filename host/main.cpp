@@ -396,7 +396,7 @@ int main(int argc, char** argv) {
 
     say("library " + opt.lib);
     say("writable folder " + opt.data + (madeData.empty() ? "" : " (removed at the end)"));
-    say("assets " + opt.assets);
+    say("assets " + fs::absolute(opt.assets).lexically_normal().string());
     say("seed " + std::to_string(opt.seed));
     api.fm_log_echo(1);
     api.fm_set_frame_size(opt.frameW, opt.frameH);

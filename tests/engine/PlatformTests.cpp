@@ -269,6 +269,24 @@ TEST_F(FileLookupTest, SearchPathsComeFirstInTheirOrderThenTheRoots) {
     EXPECT_EQ(fu_->fullPathForFilename(rootB_ + "/top.txt"), rootB_ + "/top.txt");
 }
 
+TEST_F(FileLookupTest, RelativeRootsAreMadeAbsoluteWhenSet) {
+    struct BackInPlace {
+        fs::path before = fs::current_path();
+        ~BackInPlace() { fs::current_path(before); }
+    } keep;
+    fs::current_path(writable_);
+    fu_->setAssetRoots({"rootA"});
+    fu_->addAssetRoot("./rootB/");
+    fs::current_path("/");  // a later change of folder moves nothing
+    EXPECT_EQ(fu_->getAssetRoots(), (std::vector<std::string>{rootA_, rootB_}));
+    fu_->setSearchPaths({"sp1"});
+    const std::string found = fu_->fullPathForFilename("b.txt");
+    EXPECT_EQ(found, rootB_ + "/sp1/b.txt");
+    // A found path is found again as it is, not under the roots once more.
+    EXPECT_EQ(fu_->fullPathForFilename(found), found);
+    EXPECT_EQ(fu_->getStringFromFile(found), "B/sp1/b");
+}
+
 TEST_F(FileLookupTest, AMissingFileAnswersEmptyAndIsLoggedOncePerName) {
     fu_->setSearchPaths({"sp1", "sp2"});
     eng::LogRecorder::clear();

@@ -17,8 +17,9 @@ struct Played {
 };
 
 // The host's standard output, with its log too when asked.
-Played runHost(const std::string& args, bool withLog) {
-    std::string cmd = std::string(FM_HOST_BIN) + " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
+Played runHost(const std::string& args, bool withLog, const std::string& folder = "") {
+    std::string cmd = (folder.empty() ? "" : "cd '" + folder + "' && ") + std::string(FM_HOST_BIN) + " " +
+                      args + (withLog ? " 2>&1" : " 2>/dev/null");
     Played p;
     FILE* out = popen(cmd.c_str(), "r");
     if (!out) return p;
@@ -79,6 +80,12 @@ TEST(HostPlayTest, AMoveLevelIsPlayedThroughTouchesToAWin) {
     std::vector<Move> moves = movesPlayed(p, "moves");
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back().goals, 0);
+    EXPECT_EQ(p.lines.back().rfind("outcome: won with ", 0), 0u) << p.lines.back();
+}
+
+TEST(HostPlayTest, ARelativeAssetFolderIsTakenFromWhereTheHostStarts) {
+    Played p = runHost("--assets assets --play 1 --seed 1 --clock 1790000000000", false, FM_SOURCE_DIR);
+    ASSERT_EQ(p.status, 0);
     EXPECT_EQ(p.lines.back().rfind("outcome: won with ", 0), 0u) << p.lines.back();
 }
 
