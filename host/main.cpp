@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
+// The blanks that separate the words of a script line.
+constexpr const char* kBlanks = " \t\n\v\f\r";
+// 9999-12-31 23:59:59.999, the last wall-clock time --clock takes.
+constexpr int64_t kLastClockMs = 253'402'300'799'999;
 
 const char* kUsage =
     "Usage: host [options]\n"
@@ -56,7 +60,7 @@ const char* kUsage =
     "  --dump          print the scene tree to standard output at the end\n"
     "  --seed N        seed of the random source (default: taken from the clock and logged)\n"
     "  --clock MS      fix the wall clock at MS milliseconds since 1970; it then moves with the\n"
-    "                  frames (default: real time)\n"
+    "                  frames; at most the end of year 9999 (default: real time)\n"
     "  --lib PATH      the game library (default: libfruitgame.so next to the executable)\n"
     "  --help          this text\n"
     "\n"
@@ -105,7 +109,8 @@ bool parseDouble(const std::string& s, double& out) {
     char* end = nullptr;
     errno = 0;
     out = std::strtod(s.c_str(), &end);
-    return errno == 0 && *end == '\0' && std::isfinite(out);
+    // The whole word: a NUL byte inside it is not its end.
+    return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
 template <class T>
@@ -114,7 +119,8 @@ bool parseInteger(const std::string& s, T& out) {
     char* end = nullptr;
     errno = 0;
     unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+    if (errno != 0 || end != s.c_str() + s.size() ||
+        v > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
         return false;
     out = static_cast<T>(v);
     return true;
@@ -180,7 +186,9 @@ int parseOptions(int argc, char** argv, Options& o) {
             if (!parseInteger(value, o.seed)) return bad("expected a whole number");
             o.haveSeed = true;
         } else if (name == "--clock") {
-            if (!parseInteger(value, o.clockMs)) return bad("expected milliseconds since 1970");
+            if (!parseInteger(value, o.clockMs) || o.clockMs > kLastClockMs)
+                return bad("expected milliseconds since 1970, at most " + std::to_string(kLastClockMs) +
+                           " (the end of year 9999)");
             o.haveClock = true;
         } else if (name == "--lib") {
             o.lib = value;
@@ -212,6 +220,7 @@ std::string parseScriptLine(const std::string& text, ScriptEvent& ev) {
     std::istringstream in(text);
     std::vector<std::string> t;
     for (std::string w; in >> w;) t.push_back(w);
+    if (t.empty()) return "no time";
     if (!parseDouble(t[0], ev.time) || ev.time < 0) return "bad time \"" + t[0] + "\"";
     if (t.size() < 2) return "no event kind";
     static const char* phases[] = {"began", "moved", "ended", "cancelled"};
@@ -256,7 +265,7 @@ bool loadScript(const std::string& path, long totalFrames, std::vector<ScriptEve
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string text = line.substr(0, line.find('#'));
-        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (text.find_first_not_of(kBlanks) == std::string::npos) continue;
         ScriptEvent ev{};
         ev.line = number;
         std::string why = parseScriptLine(text, ev);
@@ -264,12 +273,13 @@ bool loadScript(const std::string& path, long totalFrames, std::vector<ScriptEve
             say(path + ":" + std::to_string(number) + ": " + why + "; line skipped");
             continue;
         }
-        ev.frame = frameAt(ev.time);
-        if (ev.frame >= totalFrames) {
+        // A time far past the end has no frame number: it is refused before one is worked out.
+        if (ev.time * 60.0 >= static_cast<double>(totalFrames) + 1 || frameAt(ev.time) >= totalFrames) {
             say(path + ":" + std::to_string(number) + ": at " + seconds(ev.time) +
                 " s, after the end of the run; skipped");
             continue;
         }
+        ev.frame = frameAt(ev.time);
         events.push_back(ev);
     }
     std::stable_sort(events.begin(), events.end(),

@@ -109,6 +109,34 @@ TEST_F(HostTest, AScriptedRunStepsThroughAndDumpsTheScene) {
     EXPECT_TRUE(fs::is_directory(data));
 }
 
+TEST_F(HostTest, ScriptLinesOfOddBlanksHugeTimesAndNulBytes) {
+    using namespace std::string_literals;
+    struct Line {
+        std::string text;
+        bool refused;
+    };
+    const std::vector<Line> lines = {
+        {"\v", false},                   // blank lines of other blanks
+        {"\f \v\t", false},              //
+        {"1e300 began 1 2", true},       // past the run's end, and past any frame
+        {"1.6e17 moved 1 2", true},      //
+        {"-0.5 began 1 2", true},        // before the start
+        {"0.1\0junk began 1 2"s, true},  // a NUL byte inside a word
+        {"0.1 began 1\0x 2"s, true},     //
+        {"0.1 began 10 10 3\0"s, true},  //
+        {"0.2 ended 10 10 3", false},
+    };
+    std::string text;
+    for (const Line& l : lines) text += l.text + "\n";
+    std::string script = writeScript(text);
+    HostRun r = host({"--time", "0.5", "--script", script});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string where = "script.txt:" + std::to_string(i + 1) + ":";
+        EXPECT_EQ(r.err.find(where) != std::string::npos, lines[i].refused) << where << "\n" << r.err;
+    }
+}
+
 TEST_F(HostTest, ItsOwnTemporaryFolderIsRemovedAtTheEnd) {
     HostRun r = host({"--time", "0.1"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -128,6 +156,8 @@ TEST_F(HostTest, BadOptionsExitWithTwoAndNameTheOption) {
         {"--time", "soon"},
         {"--time"},
         {"--seed", "x"},
+        {"--clock", "253402300800000"},  // year 10000
+        {"--clock", "9223372036854775807"},
         {"--bogus"},
         {"--dump=yes"},
         {"--assets", "/nowhere"},
