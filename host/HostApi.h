@@ -2,7 +2,8 @@
  * program here, standing in for the phone and the app's Java side.
  *
  * Call order: the setters (frame size, paths, clock, seed), then
- * fm_library_loaded() once, then fm_step() per frame with input in between.
+ * fm_library_loaded() once, then fm_step() per frame with input in between,
+ * and fm_finish() last.
  * Strings returned by the library stay valid until the next call of the same
  * function. */
 #ifndef FM_HOST_API_H
@@ -17,7 +18,7 @@ extern "C" {
 #define FM_EXPORT __attribute__((visibility("default")))
 
 /* Answers FM_API_VERSION of the library; the host refuses a different one. */
-#define FM_API_VERSION 1
+#define FM_API_VERSION 2
 FM_EXPORT int fm_api_version(void);
 
 /* The screen in pixels. Applied to the view now, or when it is created. */
@@ -57,6 +58,10 @@ FM_EXPORT const char* fm_dump_scene(void);
  *             pixels) or "done"; empty while it waits. */
 FM_EXPORT const char* fm_game_command(const char* cmd);
 
+/* The host is done: objects still waiting in the autorelease pool (made
+ * since the last frame, such as a scene that never ran) are released. */
+FM_EXPORT void fm_finish(void);
+
 /* Every function above, for loaders that look them up by name. */
 #define FM_HOST_API_FUNCTIONS(X) \
     X(fm_api_version)            \
@@ -72,7 +77,8 @@ FM_EXPORT const char* fm_game_command(const char* cmd);
     X(fm_background)             \
     X(fm_foreground)             \
     X(fm_dump_scene)             \
-    X(fm_game_command)
+    X(fm_game_command)           \
+    X(fm_finish)
 
 #ifdef __cplusplus
 }

@@ -461,6 +461,7 @@ int main(int argc, char** argv) {
         }
         if (opt.dump) std::fputs(api.fm_dump_scene(), out);
     }
+    api.fm_finish();
     std::fflush(stdout);
     std::fflush(out);
 

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Notification.h"
+#include "engine/Object.h"
 #include "engine/Platform.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
@@ -221,6 +222,12 @@ const char* fm_game_command(const char* cmd) {
     static std::string answer;
     answer = HostPlayer::command(cmd ? cmd : "");
     return answer.c_str();
+}
+
+void fm_finish(void) {
+    // A release may pool further objects; they go in the next round.
+    auto& pool = eng::AutoreleasePool::instance();
+    for (int round = 0; round < 16 && pool.size() > 0; ++round) pool.drain();
 }
 
 }  // extern "C"
