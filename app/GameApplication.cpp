@@ -64,18 +64,18 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.f / 60.f);
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, eng::ResolutionPolicy::NoBorder);
     const eng::Size frame = view->getFrameSize();
-    eng::log("launch: view \"%s\" %.0fx%.0f, design %.0fx%.0f no border, 60 fps", view->getViewName().c_str(),
-             frame.width, frame.height, kDesignWidth, kDesignHeight);
+    eng::logDebug("launch: view \"%s\" %.0fx%.0f, design %.0fx%.0f no border, 60 fps",
+                  view->getViewName().c_str(), frame.width, frame.height, kDesignWidth, kDesignHeight);
 
     initSearchPath();
     startStoreLayer();
     installPopups();
     director->runWithScene(createFirstScene());
-    eng::log("launch: first scene running");
+    eng::logDebug("launch: first scene running");
 
     initLifeWhenFirstLaunch();
-    eng::log("launch: done, coins %u, life limit %u", DataManager::getInstance()->getCurCoins(),
-             DataManager::getInstance()->getLifeLimit());
+    eng::logDebug("launch: done, coins %u, life limit %u", DataManager::getInstance()->getCurCoins(),
+                  DataManager::getInstance()->getLifeLimit());
     return true;
 }
 

@@ -92,7 +92,7 @@ void Box::holdRepair(float seconds) {
 // asked for its own, so that one refill follows.
 void Box::clearBombs() {
     lock();
-    eng::log("clearBombs");
+    eng::logDebug("clearBombs");
     bombPassesRunning_ = true;
     const unsigned token = ++bombPassToken_;
     if (MyTile* cell = firstBombToFire()) {

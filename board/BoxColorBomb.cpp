@@ -259,7 +259,7 @@ float Box::clearColorBomb(MyTile* cell) {
     list->insertObject(cell, 0);
     for (eng::Object* boss : *getMonsterBossArray()) list->addObject(boss);
     const float d = colorBombEffect(list);
-    eng::log("Box::clearColorBomb %f", static_cast<double>(d));
+    eng::logDebug("Box::clearColorBomb %f", static_cast<double>(d));
     setDelayToRepair(d + 0.05f);
     return 0.f;
 }

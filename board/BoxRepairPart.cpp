@@ -120,7 +120,7 @@ eng::Point BoxRepairPart::convertToPosition(int col, int row) const {
 }
 
 void BoxRepairPart::lock() {
-    eng::log("BoxRepairPart::lock");
+    eng::logDebug("BoxRepairPart::lock");
     isLocked_ = true;
 }
 

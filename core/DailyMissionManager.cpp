@@ -147,7 +147,7 @@ void DailyMissionManager::checkResetState() {
         return;
     }
     const int64_t day = t / kDaySeconds;
-    eng::log("now Day %lld,last Daly %lld", static_cast<long long>(stored), static_cast<long long>(day));
+    eng::logDebug("now Day %lld,last Daly %lld", static_cast<long long>(stored), static_cast<long long>(day));
     if (day != stored) {
         resetAll();
         setNowDay(day);

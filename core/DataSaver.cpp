@@ -1,6 +1,8 @@
 #include "core/DataSaver.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "core/Engypter.h"
@@ -32,8 +34,12 @@ void DataSaver::init() {
     // Remembered apart: the stream is in a failed state once it has read to the end.
     const bool opened = static_cast<bool>(in);
     if (!opened) {
-        std::printf("open file error\n");
+        const int why = errno;
+        std::printf("open file error: %s\n", path_.c_str());
         std::fflush(stdout);
+        // No file is a first launch; anything else is worth a warning.
+        if (why != ENOENT)
+            eng::log("%s: cannot be opened (%s), the store starts empty", path_.c_str(), std::strerror(why));
     } else {
         std::string line;
         while (std::getline(in, line)) {
@@ -44,7 +50,7 @@ void DataSaver::init() {
     if (!text.empty()) text = decode(text);
     eng::Dictionary* loaded = JSONConverter::sharedConverter()->dictionaryFrom(text.c_str(), text.size());
     if (!loaded) {
-        if (opened) eng::log("%s: unreadable, the store starts empty", kFileName);
+        if (opened) eng::log("%s: unreadable, the store starts empty", path_.c_str());
         loaded = eng::Dictionary::create();
     }
     values_ = loaded;

@@ -47,7 +47,7 @@ std::string Engypter::DecryptionAES(const std::string& text, const std::string& 
     const size_t m = bytes.size();
     if (m == 0) return std::string();
     if (m % kBlock != 0) {
-        eng::log("encrypted store: %zu cipher bytes is not a whole number of blocks, starting empty", m);
+        eng::logDebug("cipher text: %zu bytes is not a whole number of blocks", m);
         return std::string();
     }
     AES aes;
@@ -61,7 +61,7 @@ std::string Engypter::DecryptionAES(const std::string& text, const std::string& 
         std::fill(out.begin(), out.end(), 0);
         std::printf("去填充失败！解密出错！！\n");
         std::fflush(stdout);
-        eng::log("encrypted store: bad padding, starting empty");
+        eng::logDebug("cipher text: bad padding");
         return std::string();
     }
     size_t len = m - p;

@@ -35,7 +35,7 @@ void PlatformUtils::initResourceAndPath() {
     eng::FileUtils::getInstance()->setSearchPaths(searchPaths());
     std::string list;
     for (const std::string& p : searchPaths()) list += (list.empty() ? "" : ", ") + p;
-    eng::log("launch: game data loaded, content scale %.1f, search paths %s",
+    eng::logDebug("launch: game data loaded, content scale %.1f, search paths %s",
              director->getContentScaleFactor(), list.c_str());
 }
 

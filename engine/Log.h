@@ -1,5 +1,6 @@
 // The engine log and the Android-style log. Every line is recorded (tests read
-// the recorder) and written to standard error unless muted.
+// the recorder) and written to standard error unless muted or below the echo
+// priority.
 #pragma once
 
 #include <string>
@@ -7,9 +8,12 @@
 
 namespace eng {
 
-void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
 enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 };
+
+// Something went wrong or was refused: a warning.
+void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Progress and trace lines, of interest only when following a run closely.
+void logDebug(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void androidLog(LogPriority prio, const char* tag, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 
@@ -24,6 +28,8 @@ struct LogRecorder {
     // When false, lines are only recorded (quiet tests).
     static void setEcho(bool echo);
     static bool echo();
+    // Lines below this priority are only recorded; the default echoes all.
+    static void setEchoPriority(LogPriority lowest);
 };
 
 }  // namespace eng

@@ -15,15 +15,16 @@ namespace eng {
 namespace {
 std::mutex g_logMutex;
 bool g_echo = true;
+LogPriority g_echoFrom = LogPriority::Verbose;
 
-void emit(const std::string& line) {
+void emit(const std::string& line, LogPriority prio) {
     std::lock_guard<std::mutex> lock(g_logMutex);
     auto& lines = LogRecorder::lines();
     // A long run must not grow without end: past the cap the older half goes.
     if (lines.size() >= LogRecorder::kMaxLines)
         lines.erase(lines.begin(), lines.begin() + static_cast<long>(LogRecorder::kMaxLines / 2));
     lines.push_back(line);
-    if (g_echo) std::fprintf(stderr, "%s\n", line.c_str());
+    if (g_echo && prio >= g_echoFrom) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 std::string vformat(const char* fmt, va_list ap) {
@@ -60,13 +61,25 @@ void LogRecorder::setEcho(bool e) {
 bool LogRecorder::echo() {
     return g_echo;
 }
+void LogRecorder::setEchoPriority(LogPriority lowest) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_echoFrom = lowest;
+}
 
 void log(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     std::string s = vformat(fmt, ap);
     va_end(ap);
-    emit(s);
+    emit(s, LogPriority::Warn);
+}
+
+void logDebug(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::string s = vformat(fmt, ap);
+    va_end(ap);
+    emit(s, LogPriority::Debug);
 }
 
 void androidLog(LogPriority prio, const char* tag, const char* fmt, ...) {
@@ -77,7 +90,7 @@ void androidLog(LogPriority prio, const char* tag, const char* fmt, ...) {
     va_start(ap, fmt);
     std::string s = vformat(fmt, ap);
     va_end(ap);
-    emit(std::string(1, letter) + "/" + (tag ? tag : "") + ": " + s);
+    emit(std::string(1, letter) + "/" + (tag ? tag : "") + ": " + s, prio);
 }
 
 // ---- clock ----

@@ -18,7 +18,7 @@ extern "C" {
 #define FM_EXPORT __attribute__((visibility("default")))
 
 /* Answers FM_API_VERSION of the library; the host refuses a different one. */
-#define FM_API_VERSION 2
+#define FM_API_VERSION 3
 FM_EXPORT int fm_api_version(void);
 
 /* The screen in pixels. Applied to the view now, or when it is created. */
@@ -30,6 +30,10 @@ FM_EXPORT void fm_set_paths(const char* writable, const char* assets);
 FM_EXPORT void fm_set_clock(int64_t ms);
 FM_EXPORT void fm_seed(uint64_t seed);
 FM_EXPORT void fm_log_echo(int on);
+/* Log lines below this priority are recorded but not echoed: FM_LOG_DEBUG
+ * echoes every line, FM_LOG_WARN only warnings and errors. */
+enum { FM_LOG_DEBUG = 3, FM_LOG_WARN = 5 };
+FM_EXPORT void fm_log_level(int lowest);
 
 /* The Java side loaded the library: the game's native entry runs, then the
  * application launches. Without an application an empty scene runs so that
@@ -70,6 +74,7 @@ FM_EXPORT void fm_finish(void);
     X(fm_set_clock)              \
     X(fm_seed)                   \
     X(fm_log_echo)               \
+    X(fm_log_level)              \
     X(fm_library_loaded)         \
     X(fm_step)                   \
     X(fm_touch)                  \

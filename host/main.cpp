@@ -3,6 +3,7 @@
 // input. It links neither the engine nor the game; everything goes through
 // the C interface in HostApi.h.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -58,13 +59,16 @@ const char* kUsage =
     "                  the cells; prints one line per move and the outcome on standard output\n"
     "                  and stops when the level ends (--time then defaults to 600)\n"
     "  --dump          print the scene tree to standard output at the end\n"
-    "  --seed N        seed of the random source (default: taken from the clock and logged)\n"
+    "  --seed N        seed of the random source (default: taken from the clock); standard\n"
+    "                  output's first line is \"seed N\", to repeat a run\n"
     "  --clock MS      fix the wall clock at MS milliseconds since 1970; it then moves with the\n"
     "                  frames; at most the end of year 9999 (default: real time)\n"
     "  --lib PATH      the game library (default: libfruitgame.so next to the executable)\n"
+    "  --verbose       every log line, the library's own output and the host's set-up lines\n"
+    "                  (default: warnings and errors only)\n"
     "  --help          this text\n"
     "\n"
-    "The engine log goes to standard error.\n"
+    "The log goes to standard error.\n"
     "Exit status: 0 success, 1 the library failed to load or launch (or the level could not\n"
     "start), 2 bad options, 3 the played level did not end within the time.\n";
 
@@ -75,6 +79,7 @@ struct Options {
     bool haveSeconds = false;
     unsigned playLevel = 0;
     bool dump = false;
+    bool verbose = false;
     bool haveSeed = false;
     uint64_t seed = 0;
     bool haveClock = false;
@@ -148,13 +153,13 @@ int parseOptions(int argc, char** argv, Options& o) {
             say(name + ": " + why + " (see --help)");
             return 2;
         };
-        if (name == "--help" || name == "--dump") {
+        if (name == "--help" || name == "--dump" || name == "--verbose") {
             if (inlineValue) return bad("takes no value");
             if (name == "--help") {
                 std::fputs(kUsage, stdout);
                 return -1;
             }
-            o.dump = true;
+            (name == "--dump" ? o.dump : o.verbose) = true;
             continue;
         }
         static const char* withValue[] = {"--frame", "--data",  "--assets", "--time", "--script",
@@ -383,13 +388,20 @@ int main(int argc, char** argv) {
                    static_cast<uint64_t>(getpid());
     }
 
-    // Standard output carries only the dump: whatever the library prints
-    // itself goes to standard error with the log.
+    // Standard output carries only the seed, the player and the dump: what
+    // the library prints itself goes to standard error with the log when
+    // verbose, else nowhere (its lines about real faults are log warnings too).
     FILE* out = nullptr;
     if (int fd = dup(STDOUT_FILENO); fd >= 0) out = fdopen(fd, "w");
     if (!out) out = stdout;
     std::fflush(stdout);
-    if (out != stdout) dup2(STDERR_FILENO, STDOUT_FILENO);
+    if (out != stdout) {
+        int sink = opt.verbose ? STDERR_FILENO : open("/dev/null", O_WRONLY);
+        if (sink >= 0) dup2(sink, STDOUT_FILENO);
+        if (sink >= 0 && sink != STDERR_FILENO) close(sink);
+    }
+    std::fprintf(out, "seed %llu\n", static_cast<unsigned long long>(opt.seed));
+    std::fflush(out);
 
     void* lib = dlopen(opt.lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
@@ -404,11 +416,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    say("library " + opt.lib);
-    say("writable folder " + opt.data + (madeData.empty() ? "" : " (removed at the end)"));
-    say("assets " + fs::absolute(opt.assets).lexically_normal().string());
-    say("seed " + std::to_string(opt.seed));
+    if (opt.verbose) {
+        say("library " + opt.lib);
+        say("writable folder " + opt.data + (madeData.empty() ? "" : " (removed at the end)"));
+        say("assets " + fs::absolute(opt.assets).lexically_normal().string());
+    }
     api.fm_log_echo(1);
+    api.fm_log_level(opt.verbose ? FM_LOG_DEBUG : FM_LOG_WARN);
     api.fm_set_frame_size(opt.frameW, opt.frameH);
     api.fm_set_paths(opt.data.c_str(), opt.assets.c_str());
     api.fm_set_clock(opt.haveClock ? opt.clockMs : -1);

@@ -120,7 +120,7 @@ void PlayScene::initLevelGoals(eng::Dictionary* config) {
 }
 
 void PlayScene::initLevelProgress() {
-    eng::log("init progress!");
+    eng::logDebug("init progress!");
     eng::Sprite* gray = play::frameSprite("progressbar_gray.png");
     const eng::Point at(visOrigin_.x + visSize_.width - 0.22f * topBarSize_.width * topBarScaleX_,
                         topBar_->getPositionY() - 0.1f * topBarSize_.height);

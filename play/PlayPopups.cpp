@@ -43,7 +43,7 @@ StandInPlayPopups& StandInPlayPopups::instance() {
 
 eng::Node* StandInPlayPopups::createPopup(int tag, PlayScene*, HelpLayerDelegate* helpDelegate) {
     requests_.push_back({tag, helpDelegate != nullptr});
-    eng::log("play: %s popup (tag %d) requested; no popup is built yet", popupName(tag), tag);
+    eng::logDebug("play: %s popup (tag %d) requested; no popup is built yet", popupName(tag), tag);
     auto* node = eng::Node::create();
     node->setName(popupName(tag));
     return node;

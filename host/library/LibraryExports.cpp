@@ -3,6 +3,7 @@
 // the library hands itself over in JNI_OnLoad (app/JavaEntry.cpp).
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -158,6 +159,12 @@ void fm_log_echo(int on) {
     eng::LogRecorder::setEcho(on != 0);
 }
 
+void fm_log_level(int lowest) {
+    const int p = std::clamp(lowest, static_cast<int>(eng::LogPriority::Verbose),
+                             static_cast<int>(eng::LogPriority::Error));
+    eng::LogRecorder::setEchoPriority(static_cast<eng::LogPriority>(p));
+}
+
 int fm_library_loaded(void) {
     if (g_loaded) {
         eng::log("host: the library was already started");
@@ -175,7 +182,7 @@ int fm_library_loaded(void) {
         }
         return 1;
     }
-    eng::log("host: no application; running an empty scene");
+    eng::logDebug("host: no application; running an empty scene");
     eng::Director::getInstance()->runWithScene(eng::Scene::create());
     return 0;
 }

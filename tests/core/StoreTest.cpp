@@ -149,7 +149,7 @@ TEST_F(StoreTest, DamagedFilesLoadAsAnEmptyStore) {
         eng::LogRecorder::clear();
         DataSaver* s = reload();
         EXPECT_EQ(s->getInt("qvrCurCoin", -1), -1);
-        EXPECT_EQ(eng::LogRecorder::count("VQDefault.txt: unreadable"), 1u);
+        EXPECT_EQ(eng::LogRecorder::count(storePath() + ": unreadable"), 1u);
         // The next flush writes a good file again.
         s->setInt("qvrCurCoin", 7);
         ASSERT_TRUE(s->flush());
@@ -164,7 +164,9 @@ TEST_F(StoreTest, DamagedFilesLoadAsAnEmptyStore) {
     // No file at all is a first launch, not damage.
     std::filesystem::remove(storePath());
     eng::LogRecorder::clear();
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(reload()->getInt("qvrCurCoin", -1), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "open file error: " + storePath() + "\n");
     EXPECT_EQ(eng::LogRecorder::count("VQDefault.txt"), 0u);
 }
 

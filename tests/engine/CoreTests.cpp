@@ -412,6 +412,23 @@ TEST_F(CoreTest, SetAndDictionaryKeepInsertionOrder) {
     EXPECT_EQ(dict->valueForKey("missing"), "");
 }
 
+TEST_F(CoreTest, LinesBelowTheEchoPriorityAreRecordedButNotEchoed) {
+    const bool echo = LogRecorder::echo();
+    LogRecorder::setEcho(true);
+    LogRecorder::setEchoPriority(LogPriority::Warn);
+    ::testing::internal::CaptureStderr();
+    eng::logDebug("trace %d", 1);
+    eng::androidLog(LogPriority::Info, "tag", "info %d", 2);
+    eng::log("warning %d", 3);
+    eng::androidLog(LogPriority::Error, "tag", "error %d", 4);
+    const std::string echoed = ::testing::internal::GetCapturedStderr();
+    LogRecorder::setEchoPriority(LogPriority::Verbose);
+    LogRecorder::setEcho(echo);
+    EXPECT_EQ(echoed, "warning 3\nE/tag: error 4\n");
+    for (const char* line : {"trace 1", "I/tag: info 2", "warning 3", "E/tag: error 4"})
+        EXPECT_TRUE(LogRecorder::contains(line)) << line;
+}
+
 TEST_F(CoreTest, RecordersKeepTheNewestEntriesWithinTheirCap) {
     for (size_t i = 0; i <= LogRecorder::kMaxLines; ++i) eng::log("line %zu", i);
     EXPECT_LE(LogRecorder::lines().size(), LogRecorder::kMaxLines);

@@ -56,11 +56,11 @@ bool parseMove(const std::string& line, Move& m) {
                        &m.n, &m.c1, &m.r1, &m.c2, &m.r2, m.what, &m.left, &m.goals, &m.score) == 9;
 }
 
-// The move lines between the first line and the outcome, checked for their
+// The move lines between the seed and level lines and the outcome, checked for their
 // numbering, their neighbouring cells and what the level counts.
 std::vector<Move> movesPlayed(const Played& p, const char* counted) {
     std::vector<Move> moves;
-    for (size_t i = 1; i + 1 < p.lines.size(); ++i) {
+    for (size_t i = 2; i + 1 < p.lines.size(); ++i) {
         Move m{};
         EXPECT_TRUE(parseMove(p.lines[i], m)) << p.lines[i];
         EXPECT_EQ(m.n, static_cast<int>(moves.size()) + 1);
@@ -75,8 +75,9 @@ std::vector<Move> movesPlayed(const Played& p, const char* counted) {
 TEST(HostPlayTest, AMoveLevelIsPlayedThroughTouchesToAWin) {
     Played p = playLevel(1);
     ASSERT_EQ(p.status, 0);
-    ASSERT_GE(p.lines.size(), 3u);
-    EXPECT_EQ(p.lines.front(), "level 1: move level, 30 goal pieces");
+    ASSERT_GE(p.lines.size(), 4u);
+    EXPECT_EQ(p.lines[0], "seed 1");
+    EXPECT_EQ(p.lines[1], "level 1: move level, 30 goal pieces");
     std::vector<Move> moves = movesPlayed(p, "moves");
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back().goals, 0);
@@ -92,8 +93,8 @@ TEST(HostPlayTest, ARelativeAssetFolderIsTakenFromWhereTheHostStarts) {
 TEST(HostPlayTest, ATimeLevelIsPlayedUntilItEnds) {
     Played p = playLevel(4);
     ASSERT_EQ(p.status, 0);
-    ASSERT_GE(p.lines.size(), 3u);
-    EXPECT_EQ(p.lines.front(), "level 4: time level, 40 goal pieces");
+    ASSERT_GE(p.lines.size(), 4u);
+    EXPECT_EQ(p.lines[1], "level 4: time level, 40 goal pieces");
     const std::string& outcome = p.lines.back();
     EXPECT_TRUE(outcome.rfind("outcome: won with ", 0) == 0 || outcome == "outcome: failed") << outcome;
     // Swaps take no seconds of their own: the counter only falls with the clock.

@@ -94,13 +94,15 @@ TEST_F(HostTest, AScriptedRunStepsThroughAndDumpsTheScene) {
         EXPECT_NE(r.err.find("script.txt:" + std::to_string(line) + ":"), std::string::npos) << line;
     for (int line : {1, 2, 3, 4, 5, 11, 12})
         EXPECT_EQ(r.err.find("script.txt:" + std::to_string(line) + ":"), std::string::npos) << line;
-    EXPECT_NE(r.err.find("seed 7"), std::string::npos);
 
-    // The dump: the running scene unindented, then its children, every line with the node's fields.
+    // The seed first, then the dump: the running scene unindented, then its children, every line
+    // with the node's fields.
     std::vector<std::string> lines;
     std::istringstream dump(r.out);
     for (std::string line; std::getline(dump, line);) lines.push_back(line);
-    ASSERT_FALSE(lines.empty()) << r.err;
+    ASSERT_GE(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], "seed 7");
+    lines.erase(lines.begin());
     EXPECT_NE(lines[0][0], ' ');
     for (auto& line : lines)
         for (const char* field : {" tag=", " name=\"", " pos=(", " z=", " visible="})
@@ -138,7 +140,7 @@ TEST_F(HostTest, ScriptLinesOfOddBlanksHugeTimesAndNulBytes) {
 }
 
 TEST_F(HostTest, ItsOwnTemporaryFolderIsRemovedAtTheEnd) {
-    HostRun r = host({"--time", "0.1"});
+    HostRun r = host({"--time", "0.1", "--verbose"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string marker = "writable folder ";
     size_t at = r.err.find(marker);
@@ -146,6 +148,28 @@ TEST_F(HostTest, ItsOwnTemporaryFolderIsRemovedAtTheEnd) {
     std::string folder = r.err.substr(at + marker.size());
     folder = folder.substr(0, folder.find(' '));
     EXPECT_FALSE(fs::exists(folder)) << folder;
+}
+
+TEST_F(HostTest, TheLogHoldsWarningsUnlessVerboseAndTheSeedLineRepeatsARun) {
+    const std::vector<std::string> play = {"--play", "1", "--clock", "1790000000000"};
+    HostRun quiet = host(play);
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    ASSERT_EQ(quiet.out.rfind("seed ", 0), 0u) << quiet.out;
+    const std::string seed = quiet.out.substr(5, quiet.out.find('\n') - 5);
+    // Trace and set-up lines stay out of the way; warnings (the app's images are not shipped) stay.
+    for (const char* chatter : {"BoxRepairPart::lock", "clearBombs", "launch:", "D/main", "now Day",
+                                "open file error", "host: library", "host: writable folder"})
+        EXPECT_EQ(quiet.err.find(chatter), std::string::npos) << chatter;
+    EXPECT_NE(quiet.err.find("FileUtils: file not found"), std::string::npos) << quiet.err;
+
+    std::vector<std::string> again = play;
+    again.insert(again.end(), {"--seed", seed, "--verbose"});
+    HostRun verbose = host(again);
+    ASSERT_EQ(verbose.status, 0) << verbose.err;
+    EXPECT_EQ(verbose.out, quiet.out) << "the same seed plays the same game";
+    for (const char* line : {"BoxRepairPart::lock", "launch: done", "D/main: android_app_init",
+                             "open file error: ", "host: writable folder "})
+        EXPECT_NE(verbose.err.find(line), std::string::npos) << line;
 }
 
 TEST_F(HostTest, BadOptionsExitWithTwoAndNameTheOption) {
@@ -160,6 +184,7 @@ TEST_F(HostTest, BadOptionsExitWithTwoAndNameTheOption) {
         {"--clock", "9223372036854775807"},
         {"--bogus"},
         {"--dump=yes"},
+        {"--verbose=1"},
         {"--assets", "/nowhere"},
         {"--script", "/nowhere/script.txt"},
     };
@@ -173,7 +198,7 @@ TEST_F(HostTest, BadOptionsExitWithTwoAndNameTheOption) {
     HostRun help = host({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option :
-         {"--frame", "--data", "--assets", "--time", "--script", "--dump", "--seed", "--lib"})
+         {"--frame", "--data", "--assets", "--time", "--script", "--dump", "--seed", "--lib", "--verbose"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
