@@ -311,6 +311,14 @@ public:
     // ---- new pieces, shuffle, hint, bonus (BoxNewPieces.cpp) ----
     // The next piece for an entrance (autoreleased; null when it cannot be made).
     Candy* getNewAddCandy();
+    // Past the cascade cap of a turn, the refill engine calls this once the
+    // refill has moved every piece: the random fruit that entered are drawn
+    // again where they now stand, without ready lines where a kind allows.
+    void settleNewPieces();
+    // Cascades in one turn after which its new pieces are drawn without
+    // ready lines, and after which its lines are left for the next turn.
+    static constexpr int kCascadeCap = 100;
+    static constexpr int kCascadeStop = 2 * kCascadeCap;
     bool isShouldGenAnimal();
     bool isShouldGenAnimalBasket() const;
     // Queues a kind for the entrances when the board holds none of it.
@@ -407,6 +415,8 @@ protected:
     // ---- new pieces, shuffle, bonus: steps (BoxNewPieces.cpp) ----
     bool boardHolds(CandyType kind) const;
     bool isShuffleMember(MyTile* cell) const;
+    // A matchable fruit of the kind on the cell would stand in a line of three.
+    bool wouldLineUp(CandyType kind, const MyTile* cell) const;
     bool qualifiesForBonus(MyTile* cell) const;
     void launchBonusStar(Candy* candy);
 
@@ -423,6 +433,8 @@ protected:
     Candy* placeCandy(MyTile* cell, CandyType kind, bool dirty);
     // A random fruit for (c, r) that does not line up, by the fill rule.
     CandyType drawFillKind(int col, int row, eng::Array* guide);
+    // A random fruit kind, drawn again while linesUp holds, at most 51 draws.
+    CandyType drawKind(const std::function<bool(CandyType)>& linesUp);
 
     // The level's configuration and game mode, taken once by init.
     eng::Ref<eng::Dictionary> config_;
@@ -476,6 +488,10 @@ protected:
     MyTile* hintFrom_ = nullptr;
     MyTile* hintTo_ = nullptr;
     // ---- turn state (BoxTurn.cpp) ----
+    // The cascade cap was passed this turn: random new pieces are kept for
+    // settleNewPieces.
+    bool calmRefill_ = false;
+    eng::Ref<eng::Array> calmDrawn_;
     // The board as the last cascade scan that found lines saw it.
     uint64_t lineSignature_ = 0;
     bool hasLineSignature_ = false;

@@ -8,6 +8,7 @@
 //   shuffle        the cell drawn from the pool = pool[r % pool size]
 //   bonus          the cell = cells[r % (width * height)], then its bomb = 1 + r % 3
 #include <algorithm>
+#include <utility>
 
 #include "board/BoardEffects.h"
 #include "board/Box.h"
@@ -76,7 +77,50 @@ Candy* Box::getNewAddCandy() {
     const auto kind = static_cast<CandyType>(r % colours);
     bool dirty = false;
     if (hasDirtyFruit(gameMode_) && kind != kCandyFruit6) dirty = (eng::Random::next() & 7u) == 0;
-    return Candy::create(kind, kBombNone, dirty);
+    Candy* candy = Candy::create(kind, kBombNone, dirty);
+    if (candy && calmRefill_) {
+        if (!calmDrawn_) calmDrawn_ = eng::Array::create();
+        calmDrawn_->addObject(candy);
+    }
+    return candy;
+}
+
+bool Box::wouldLineUp(CandyType kind, const MyTile* cell) const {
+    auto like = [this, kind](int c, int r) {
+        MyTile* t = getTile(c, r);
+        return checkIsMatchableCandyTile(t) && t->getCandy()->getCandyType() == kind;
+    };
+    for (const auto& [dx, dy] : {std::pair<int, int>{1, 0}, std::pair<int, int>{0, 1}}) {
+        int run = 1;
+        for (int k = 1; like(cell->getX() + k * dx, cell->getY() + k * dy); ++k) ++run;
+        for (int k = 1; like(cell->getX() - k * dx, cell->getY() - k * dy); ++k) ++run;
+        if (run >= 3) return true;
+    }
+    return false;
+}
+
+void Box::settleNewPieces() {
+    if (!calmDrawn_ || calmDrawn_->empty()) return;
+    // The pieces still to be drawn line up with nothing; each is drawn in
+    // cell-array order, as the set-up fills the board, against the pieces
+    // that stand around it by then.
+    std::vector<std::pair<MyTile*, bool>> pending;
+    forEachCell([this, &pending](MyTile* cell) {
+        Candy* candy = cell->getItemType() == kItemFruit ? cell->getCandy() : nullptr;
+        if (!candy || !calmDrawn_->containsObject(candy)) return;
+        pending.emplace_back(cell, candy->getIsDirty());
+        candy->setCandyType(kCandyColourBomb);
+    });
+    for (const auto& [cell, wasDirty] : pending) {
+        const CandyType kind = drawKind([this, cell = cell](CandyType k) { return wouldLineUp(k, cell); });
+        Candy* candy = cell->getCandy();
+        candy->changeToOtherCandy(kind);
+        if (wasDirty && kind != kCandyFruit6) {
+            candy->setIsDirty(true);
+            candy->setSpriteFrame(Candy::frameName(kind, 8));
+        }
+    }
+    calmDrawn_->removeAllObjects();
 }
 
 // ---- shuffle ----

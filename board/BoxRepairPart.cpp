@@ -387,6 +387,7 @@ void BoxRepairPart::newRepair() {
     lastTicks_ = tick_;
     tick_ = 0;
     clearLists();
+    box_->settleNewPieces();
     for (MyTile* cell : cells_) {
         if (!cell || !holdsPiece(cell)) continue;
         Candy* candy = cell->getCandy();

@@ -301,17 +301,21 @@ int Box::getMyRandom() {
     return kLessonRandom[randomTag_];
 }
 
-CandyType Box::drawFillKind(int col, int row, eng::Array* guide) {
-    const auto colours = static_cast<uint32_t>(numberOfColours_);
+CandyType Box::drawKind(const std::function<bool(CandyType)>& linesUp) {
+    const auto colours = static_cast<uint32_t>(std::max(1, numberOfColours_));
     CandyType kind = kCandyFirstFruit;
     // Lesson boards draw from their table; both stop after the same number of
     // draws so that a board of one colour still fills.
     for (int draw = 0; draw < kFillDraws; ++draw) {
         uint32_t r = isTeaching_ ? static_cast<uint32_t>(getMyRandom()) : eng::Random::next();
         kind = static_cast<CandyType>(r % colours);
-        if (!isMatchedForeCandy(kind, col, row, guide)) break;
+        if (!linesUp(kind)) break;
     }
     return kind;
+}
+
+CandyType Box::drawFillKind(int col, int row, eng::Array* guide) {
+    return drawKind([&](CandyType kind) { return isMatchedForeCandy(kind, col, row, guide); });
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "core/DataManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -201,12 +202,26 @@ void Box::haveMore(float) {
         }
     }
 
+    if (!readyToRemove_->empty() && cascadeCount_ >= kCascadeStop) {
+        // The last guard: lines that even the calm refill could not avoid (a
+        // board of one colour) wait for the next turn.
+        eng::log("Box: %d cascades in one turn, the lines left stay for the next turn", cascadeCount_);
+        readyToRemove_->removeAllObjects();
+        surroundings_->removeAllObjects();
+        while (bombQueue_->count() > queued) bombQueue_->removeObjectAtIndex(bombQueue_->count() - 1);
+    }
+
     if (readyToRemove_->empty()) {
         resetLineWatch();
         checkSpecialAction();
         return;
     }
     ++cascadeCount_;
+    if (cascadeCount_ == kCascadeCap) {
+        calmRefill_ = true;
+        eng::log("Box: %d cascades in one turn, the new pieces of this turn are drawn without ready lines",
+                 cascadeCount_);
+    }
     char sound[32];
     std::snprintf(sound, sizeof sound, "gem_match%d.mp3", std::min(cascadeCount_, 6));
     DataManager::getInstance()->playEffect(sound);
@@ -238,6 +253,7 @@ bool Box::hasLimitLeft() const {
 
 void Box::boxBecomeStable() {
     cascadeCount_ = 1;
+    calmRefill_ = false;
     switch (gameState_) {
         case kGameStatePlaying:
             if (checkCompleteLevel()) {

@@ -272,6 +272,41 @@ TEST_F(Turn, TheHintShinesAfterFiveSecondsUnlessLockedOrTeaching) {
     }
 }
 
+// Boards of one or two colours line up again after nearly every refill (this
+// two-colour board ran on past 100 cascades). Past the cap the turn's new
+// pieces are drawn without ready lines; one colour cannot avoid them, and its
+// lines are left for the next turn.
+struct FewColours {
+    const char* name;
+    int colours;
+    size_t linesLeft;
+};
+
+class FewColourTurn : public Turn, public ::testing::WithParamInterface<FewColours> {};
+
+TEST_P(FewColourTurn, ComesToRestWithOneLineAtTheCap) {
+    std::vector<std::string> picture = {"EEEEEEEEE"};
+    for (int r = 0; r < 7; ++r) picture.push_back(r % 2 ? "101010101" : "010101010");
+    picture.push_back("000101010");
+    buildPicture(picture, [](Level& l) { l.colours = GetParam().colours; });
+    eng::Random::seed(2);
+    takeLog();
+    box_->initCandyValue();
+    ASSERT_TRUE(runUntilStill(900.f)) << "cascade " << box_->getCascadeCount();
+    size_t calm = 0, left = 0;
+    for (const std::string& line : takeLog()) {
+        if (line.find("new pieces of this turn are drawn without ready lines") != std::string::npos) ++calm;
+        if (line.find("the lines left stay for the next turn") != std::string::npos) ++left;
+    }
+    EXPECT_EQ(calm, 1u);
+    EXPECT_EQ(left, GetParam().linesLeft);
+    EXPECT_EQ(box_->getCascadeCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turn, FewColourTurn,
+                         ::testing::Values(FewColours{"OneColour", 1, 1}, FewColours{"TwoColours", 2, 0}),
+                         boardtest::caseName);
+
 TEST_F(Turn, TheCascadeStepLocksTheBoardAtOnce) {
     // The line's clear waits 0.125 s; the board must not take a swap meanwhile.
     buildPicture({"4545", "5454", "1114"});
