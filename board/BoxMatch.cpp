@@ -451,7 +451,10 @@ bool Box::isMatchedAtTile(MyTile* cell) {
 bool Box::isExistMatchedByChangeTwoTiles(MyTile* a, MyTile* b) {
     const BombType ba = bombOf(a);
     const BombType bb = bombOf(b);
-    if (ba == kBombColour || bb == kBombColour || (ba != kBombNone && bb != kBombNone)) {
+    // Bombs fire only when the swap takes both pieces (an animal, a staged
+    // piece or a firecracker it refuses), as in the bomb-pair passes.
+    const bool bothSwappable = checkIsMatchableCandyTile(a) && checkIsMatchableCandyTile(b);
+    if (bothSwappable && (ba == kBombColour || bb == kBombColour || (ba != kBombNone && bb != kBombNone))) {
         readyToRemove_->addObject(a);
         readyToRemove_->addObject(b);
         return true;

@@ -318,6 +318,30 @@ TEST_F(MoveSearch, AFruitSwappedWithAnAnimalIsAMove) {
     EXPECT_EQ(sortedRemoveSet(), (std::vector<CellAt>{{1, 0}, {2, 0}, {0, 1}}));
 }
 
+// A colour bomb beside a piece that no swap takes (an animal, a staged piece, a
+// firecracker) is no move: the board with nothing else to play shuffles.
+struct NoSwapPartner {
+    const char* name;
+    int code;  // tile_candy of the two cells beside the colour bomb
+};
+
+class ColourBombBeside : public MoveSearch, public ::testing::WithParamInterface<NoSwapPartner> {};
+
+TEST_P(ColourBombBeside, APieceNoSwapTakesIsNoMove) {
+    buildPicture({"1.2", "A7A", "2.1"}, [](boardtest::Level& level) {
+        level.set("tile_candy", 0, 1, GetParam().code);
+        level.set("tile_candy", 2, 1, GetParam().code);
+    });
+    EXPECT_FALSE(box_->isHaveAnyMatched(0.f));
+    EXPECT_TRUE(box_->getIsLocked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Match, ColourBombBeside,
+                         ::testing::Values(NoSwapPartner{"Animal", 2},
+                                           NoSwapPartner{"StagedPiece", kCandyStagedFirst},
+                                           NoSwapPartner{"Firecracker", kCandyFirecracker}),
+                         boardtest::caseName);
+
 TEST_F(MoveSearch, AReadyLineIsAMatchButABombPairIsNot) {
     buildPicture({"...", "77.", "121"});
     EXPECT_FALSE(box_->isMatchedAtCurBox());
