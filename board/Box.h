@@ -406,6 +406,9 @@ protected:
     void markRun(int endX, int endY, int dx, int dy, int n, bool rowMark);
     void scanLines(bool rows);
     MyTile* bombCellToward(MyTile* scanned, int reach, int dx, int dy) const;
+    // The nearest like fruit without an obstacle in the shape through a
+    // crossing (left, down, up, right), or null.
+    MyTile* likeFruitBeside(MyTile* crossing) const;
     bool isBombPair(MyTile* a, MyTile* b, bool matchableOnly) const;
     bool trialSwapFinds(MyTile* a, MyTile* b);
     // Empties the remove set and forgets the hint swap before a search.

@@ -326,6 +326,21 @@ MyTile* Box::bombCellToward(MyTile* scanned, int reach, int dx, int dy) const {
     return scanned;
 }
 
+MyTile* Box::likeFruitBeside(MyTile* crossing) const {
+    const CandyType kind = crossing->getCandy()->getCandyType();
+    const int reach = std::max(crossing->getXMatch(), crossing->getYMatch()) - 1;
+    const int dx[4] = {-1, 0, 0, 1};
+    const int dy[4] = {0, -1, 1, 0};
+    for (int d = 0; d < 4; ++d) {
+        for (int k = 1; k <= reach; ++k) {
+            MyTile* t = getTile(crossing->getX() + k * dx[d], crossing->getY() + k * dy[d]);
+            if (!isLikeFruit(t, kind)) break;
+            if (!hasObstacle(t)) return t;
+        }
+    }
+    return nullptr;
+}
+
 void Box::checkAndGenBomb() {
     // Three passes in cell-array order, so a run is met at its leftmost or lowest cell.
     forEachCell([this](MyTile* cell) {
@@ -341,8 +356,11 @@ void Box::checkAndGenBomb() {
     });
     forEachCell([this](MyTile* cell) {
         if (!checkIsMatchableCandyTile(cell) || cell->getXMatch() <= 2 || cell->getYMatch() <= 2) return;
-        // A crossing under an obstacle keeps its fruit through the clear, so it gets no bomb.
-        if (!hasObstacle(cell)) boxGenBomb(cell, kBombArea);
+        // A crossing under an obstacle usually keeps its fruit through the
+        // clear, and a bomb queued on it would be dropped: it goes to a like
+        // fruit of the shape beside it, which the clear empties.
+        MyTile* at = hasObstacle(cell) ? likeFruitBeside(cell) : cell;
+        boxGenBomb(at ? at : cell, kBombArea);
         clearMatchedValueAtTile(cell);
     });
     forEachCell([this](MyTile* cell) {

@@ -207,6 +207,18 @@ const ScanCase kScans[] = {
      {},
      {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 2}},
      {{1, 0, 3, 1}}},
+    // A caged crossing keeps its fruit through the clear: the area bomb goes to
+    // the like fruit beside it, left first, then down, up and right.
+    {"TShapeCagedCrossing",
+     {"45454", "54545", "41454", "51545", "11145"},
+     {{1, 0}},
+     {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 2}},
+     {{0, 0, 3, 1}}},
+    {"TShapeCagedCrossingAndLeft",
+     {"45454", "54545", "41454", "51545", "11145"},
+     {{1, 0}, {0, 0}},
+     {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {1, 2}},
+     {{1, 1, 3, 1}}},
     {"RowOfFour", {"45454", "54545", "11114"}, {}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {{2, 0, 2, 1}}},
     {"RowOfFourCagedTarget",
      {"45454", "54545", "11114"},

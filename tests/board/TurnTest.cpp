@@ -307,6 +307,27 @@ INSTANTIATE_TEST_SUITE_P(Turn, FewColourTurn,
                          ::testing::Values(FewColours{"OneColour", 1, 1}, FewColours{"TwoColours", 2, 0}),
                          boardtest::caseName);
 
+TEST_F(Turn, ACagedTWhoseCageAStripeBreaksLeavesItsAreaBomb) {
+    // Row 0 holds a row stripe on (0, 0); the crossing (1, 0) is caged.
+    buildPicture({"45454", "54545", "41454", "51545", "11145"}, [](Level& l) {
+        l.set("tile_lock", 1, 0, kObstructCage);
+        l.extra.push_back("\"bomb\": [[0, 0, 1]]");
+    });
+    ASSERT_EQ(at(0, 0)->getCandy()->getBombType(), kBombRow);
+    box_->initCandyValue();
+    auto areaBomb = [this]() -> MyTile* {
+        MyTile* found = nullptr;
+        box_->forEachCell([&found](MyTile* cell) {
+            if (cell->getCandy() && cell->getCandy()->getBombType() == kBombArea) found = cell;
+        });
+        return found;
+    };
+    ASSERT_GT(stepUntil([&areaBomb]() { return areaBomb() != nullptr; }, 5.f), 0.0);
+    EXPECT_EQ(areaBomb(), at(0, 0));
+    EXPECT_EQ(at(0, 0)->getCandy()->getCandyType(), 1);
+    EXPECT_EQ(at(1, 0)->getObstructType(), kObstructNone) << "the stripe broke the cage";
+}
+
 TEST_F(Turn, TheCascadeStepLocksTheBoardAtOnce) {
     // The line's clear waits 0.125 s; the board must not take a swap meanwhile.
     buildPicture({"4545", "5454", "1114"});
