@@ -153,6 +153,9 @@ void PlayScene::updateCandySum(eng::Object* payload) {
     const float threeCells = 3.f * geometry().cell;
 
     if (code == kGoalAddMove) {
+        // Seconds are the limit of the time modes: moves there would keep the
+        // level going once the time is up, so the piece gives nothing.
+        if (isTimeMode(gameMode_)) return;
         moveLimit_ += 3;
         eng::Sprite* plus = play::frameSprite("play_add_move_label.png");
         plus->setPosition(from);

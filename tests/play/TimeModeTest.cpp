@@ -3,6 +3,7 @@
 // only by flights.
 #include <gtest/gtest.h>
 
+#include "board/BoardTypes.h"
 #include "board/Box.h"
 #include "tests/play/PlayTestSupport.h"
 
@@ -44,6 +45,19 @@ TEST_F(TimeModeTest, TimeUpOnAFreeBoardEndsTheLevel) {
     EXPECT_EQ(scene_->getMovesLabel()->getString(), "0");
     EXPECT_FALSE(scene_->isScheduled(&PlayScene::updateTime));
     fmtest::stepSeconds(2.f);
+    EXPECT_NE(scene_->getChildByTag(kTagLevelFailed), nullptr);
+}
+
+TEST_F(TimeModeTest, AnAddMovePieceGivesNothingAndTheLevelStillEndsWhenTheTimeIsUp) {
+    ASSERT_NE(play(timed(60)), nullptr);
+    const int seconds = scene_->getTimeLimit();
+    report(kGoalAddMove, 1);
+    EXPECT_EQ(scene_->getMoveLimit(), 0);
+    EXPECT_EQ(scene_->getTimeLimit(), seconds);
+    EXPECT_FALSE(scene_->getBox()->getIsLocked());
+    scene_->setTimeLimit(1);
+    fmtest::stepSeconds(4.f);
+    EXPECT_EQ(scene_->getBox()->getGameState(), kGameStateFinished);
     EXPECT_NE(scene_->getChildByTag(kTagLevelFailed), nullptr);
 }
 
