@@ -1,11 +1,10 @@
 #include "core/DailyMissionManager.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "core/GameUtils.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/UserDefault.h"
@@ -59,8 +58,7 @@ void DailyMissionManager::purgeInstance() {
 
 void DailyMissionManager::triggerEvent(MissionType t, int n) {
     // The store holds ints: a counter stops at the end of their range instead of wrapping.
-    const int64_t sum = int64_t(getEventHappenedTimes(t)) + n;
-    setEventHappenedTimes(t, static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX)));
+    setEventHappenedTimes(t, addSaturating(getEventHappenedTimes(t), n));
 }
 
 int DailyMissionManager::getEventHappenedTimes(int t) {

@@ -181,14 +181,19 @@ eng::Array* DataManager::getItemStates() {
 
 // ---- level configuration ----
 
+std::string DataManager::levelFileName(unsigned level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%03u.txt", level);
+    return name;
+}
+
 eng::Dictionary* DataManager::getCurLevelConfig() {
     const unsigned level = getCurLevel();
     if (level == g_loadedLevel) return levelConfig_;
     g_loadedLevel = level;
     levelConfig_ = nullptr;
 
-    char name[32];
-    std::snprintf(name, sizeof name, "level%03u.txt", level);
+    const std::string name = levelFileName(level);
     auto* files = eng::FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(name);
     std::vector<uint8_t> data;
@@ -200,7 +205,7 @@ eng::Dictionary* DataManager::getCurLevelConfig() {
         config = JSONConverter::sharedConverter()->dictionaryFrom(
             reinterpret_cast<const char*>(data.data()) + skip, data.size() - skip);
     if (!config)
-        eng::log("level file %s: missing or not a JSON object, the level has no configuration", name);
+        eng::log("level file %s: missing or not a JSON object, the level has no configuration", name.c_str());
     levelConfig_ = config;
     return levelConfig_;
 }

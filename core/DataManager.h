@@ -78,6 +78,8 @@ public:
     // The dictionary of the current level's file, loaded once per level
     // change; null when the file is missing or broken.
     eng::Dictionary* getCurLevelConfig();
+    // "level%03u.txt" of the level number.
+    static std::string levelFileName(unsigned level);
     GameMode getGameMode();
     int getBoxWidth();
     int getBoxHeight();

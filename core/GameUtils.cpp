@@ -1,5 +1,7 @@
 #include "core/GameUtils.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <sstream>
@@ -18,6 +20,11 @@ std::string getCurrentDate() {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     return buf;
+}
+
+int addSaturating(int a, int b) {
+    const int64_t sum = int64_t(a) + b;
+    return static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
 }
 
 std::string unsignedLong2Str(uint64_t v) {

@@ -11,6 +11,8 @@ uint64_t getCurrentTimeMills();
 // Today's local date as "%d-%02d-%02d".
 std::string getCurrentDate();
 std::string unsignedLong2Str(uint64_t v);
+// a + b, held at the ends of the int range instead of wrapping.
+int addSaturating(int a, int b);
 // The decimal number at the start of the text after white space; 0 when none.
 uint64_t str2UnsignedLong(const std::string& text);
 // Pieces between separators, empty ones included; an empty separator gives

@@ -36,7 +36,7 @@ void PlatformUtils::initResourceAndPath() {
     std::string list;
     for (const std::string& p : searchPaths()) list += (list.empty() ? "" : ", ") + p;
     eng::logDebug("launch: game data loaded, content scale %.1f, search paths %s",
-             director->getContentScaleFactor(), list.c_str());
+                  director->getContentScaleFactor(), list.c_str());
 }
 
 void PlatformUtils::showMail() {

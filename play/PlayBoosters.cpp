@@ -6,6 +6,7 @@
 #include "board/Candy.h"
 #include "board/MyTile.h"
 #include "core/DataManager.h"
+#include "core/GameUtils.h"
 #include "core/JSONConverter.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -97,10 +98,10 @@ void PlayScene::useItem(eng::Object* button) {
         updateCoinUI(nullptr);
         if (price != 0) QBLT_Analytics::useATool(play::boosterTool(itemKind_), price);
         if (isTimeMode(gameMode_)) {
-            timeLimit_ += 20;
+            timeLimit_ = addSaturating(timeLimit_, 20);
             updateTime(0.f);
         } else {
-            moveLimit_ += 5;
+            moveLimit_ = addSaturating(moveLimit_, 5);
             updateMoveStep();
         }
     }

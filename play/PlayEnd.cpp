@@ -17,7 +17,7 @@ constexpr float kCoinRollTime = 1.0f;
 }  // namespace
 
 void PlayScene::playOnGame() {
-    moveLimit_ += play::kExtraMoves;
+    moveLimit_ = addSaturating(moveLimit_, play::kExtraMoves);
     if (movesLabel_) movesLabel_->setString(play::number(moveLimit_));
     box_->setGameState(kGameStatePlaying);
     box_->isHaveAnyMatched(0.f);

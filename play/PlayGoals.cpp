@@ -9,6 +9,7 @@
 #include "board/MyTile.h"
 #include "core/DailyMissionManager.h"
 #include "core/DataManager.h"
+#include "core/GameUtils.h"
 #include "core/JSONConverter.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -156,7 +157,7 @@ void PlayScene::updateCandySum(eng::Object* payload) {
         // Seconds are the limit of the time modes: moves there would keep the
         // level going once the time is up, so the piece gives nothing.
         if (isTimeMode(gameMode_)) return;
-        moveLimit_ += 3;
+        moveLimit_ = addSaturating(moveLimit_, 3);
         eng::Sprite* plus = play::frameSprite("play_add_move_label.png");
         plus->setPosition(from);
         plus->setScale(0.f);
@@ -208,7 +209,7 @@ void PlayScene::updateCandySum(eng::Object* payload) {
     DataManager* dm = play::data();
     dm->setCurLevelScore(dm->getCurLevelScore() + static_cast<unsigned>(count));
     updateProgressBar();
-    dm->setCandyGather(dm->getCandyGatherNum(code) + count, code);
+    dm->setCandyGather(addSaturating(dm->getCandyGatherNum(code), count), code);
 
     const float t = play::flightTime(from, to);
     if (code == kGoalBoss) flyer->setScale(2.5f);

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <set>
 
+#include "board/BoardTypes.h"
 #include "board/LevelData.h"
+#include "core/JSONConverter.h"
 
 namespace play {
 
@@ -60,6 +62,40 @@ float flightTime(const eng::Point& from, const eng::Point& to) {
     return std::max(d / 1000.f, 0.8f);
 }
 
+namespace {
+
+// A level is won when every goal count is gathered: a goal list that says
+// nothing, or a count that is no count, would win it at move 0.
+std::string checkGoals(eng::Dictionary* config) {
+    eng::Object* list = config->objectForKey("candyTarget");
+    if (!list) return "\"candyTarget\" is missing";
+    auto* goals = dynamic_cast<eng::Array*>(list);
+    if (!goals) return "\"candyTarget\" is not a list";
+    if (goals->empty()) return "\"candyTarget\" is empty";
+    std::set<int> codes;
+    for (size_t i = 0; i < goals->count(); ++i) {
+        const std::string which = "goal " + std::to_string(i + 1);
+        auto* goal = goals->at<eng::Dictionary>(i);
+        if (!goal) return "\"candyTarget\" " + which + " is not a goal";
+        if (!dynamic_cast<NumberValue*>(goal->objectForKey("candyNum")))
+            return "\"candyNum\" of " + which + " is not a number";
+        const int count = level::readInt(goal, "candyNum");
+        if (count < 0 || count > kMaxGoalCount)
+            return "\"candyNum\" " + std::to_string(count) + " of " + which + " is outside 0 to " +
+                   std::to_string(kMaxGoalCount);
+        const int code = level::readInt(goal, "candyType", -1);
+        if (!codes.insert(code).second) return "goal code " + std::to_string(code) + " is listed twice";
+    }
+    return "";
+}
+
+bool isPlayableCell(int code) {
+    return code == kTileNormal || code == kTileEntrance || code == kTileExit || code == kTilePortalIn ||
+           code == kTilePortalOut;
+}
+
+}  // namespace
+
 std::string checkLevelConfig(eng::Dictionary* config) {
     if (!config) return "the level file is missing or is not a level";
     int w = level::readInt(config, "boxWidth");
@@ -67,15 +103,18 @@ std::string checkLevelConfig(eng::Dictionary* config) {
     if (w < 1 || w > kMaxBoardSide || h < 1 || h > kMaxBoardSide)
         return "the board is " + std::to_string(w) + " x " + std::to_string(h) +
                " cells, not 1 to 9 each way";
-    std::set<int> codes;
-    if (auto* goals = config->get<eng::Array>("candyTarget")) {
-        for (size_t i = 0; i < goals->count(); ++i) {
-            auto* goal = goals->at<eng::Dictionary>(i);
-            if (!goal) continue;
-            int code = level::readInt(goal, "candyType", -1);
-            if (!codes.insert(code).second) return "goal code " + std::to_string(code) + " is listed twice";
-        }
-    }
+    // One kind of fruit lines up after every refill: the turn would never end.
+    const int colours = level::readInt(config, "numberOfColours");
+    if (colours < 2) return "\"numberOfColours\" " + std::to_string(colours) + " is below 2";
+    const int limit = level::readInt(config, "Limit");
+    if (limit < 0 || limit > kMaxLimit)
+        return "\"Limit\" " + std::to_string(limit) + " is outside 0 to " + std::to_string(kMaxLimit);
+    if (std::string goals = checkGoals(config); !goals.empty()) return goals;
+    level::Grid cells(config, "tile_bg", h);
+    bool playable = false;
+    for (int r = 0; r < h && !playable; ++r)
+        for (int c = 0; c < w && !playable; ++c) playable = isPlayableCell(cells.at(c, r));
+    if (!playable) return "\"tile_bg\" has no cell a piece can stand on";
     return "";
 }
 

@@ -13,6 +13,9 @@ namespace play {
 
 // Moves given on top of a level's "Limit" in the move modes.
 constexpr int kExtraMoves = 5;
+// The largest "Limit" (moves or seconds) and goal count a level may ask for.
+constexpr int kMaxLimit = 9999;
+constexpr int kMaxGoalCount = 9999;
 
 // The board rectangle in the scene: side S scaled by the extra board scale,
 // narrowed along the shorter dimension, centred above the banner.
@@ -36,7 +39,8 @@ int starsForScore(unsigned score, unsigned goal);
 // Seconds a collected piece flies: its distance / 1000, at least 0.8.
 float flightTime(const eng::Point& from, const eng::Point& to);
 
-// Empty when the configuration can be played, else what is wrong with it.
+// Empty when the configuration can be played, else what is wrong with it,
+// naming the field.
 std::string checkLevelConfig(eng::Dictionary* config);
 
 }  // namespace play

@@ -12,6 +12,7 @@
 #include "board/MyTile.h"
 #include "core/DailyMissionManager.h"
 #include "core/DataManager.h"
+#include "core/GameUtils.h"
 #include "core/JSONConverter.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -61,7 +62,8 @@ bool PlayScene::init() {
     eng::Dictionary* config = dm->getCurLevelConfig();
     std::string problem = play::checkLevelConfig(config);
     if (!problem.empty()) {
-        eng::log("PlayScene: level %u cannot be played: %s", dm->getCurLevel(), problem.c_str());
+        eng::log("PlayScene: level file %s cannot be played: %s",
+                 DataManager::levelFileName(dm->getCurLevel()).c_str(), problem.c_str());
         eng::messageBox("Level " + std::to_string(dm->getCurLevel()) + " cannot be played: " + problem + ".",
                         "error");
         return false;
@@ -125,7 +127,7 @@ bool PlayScene::init() {
         timeLimit_ = limit;
         moveLimit_ = 0;
     } else {
-        moveLimit_ = limit + play::kExtraMoves;
+        moveLimit_ = addSaturating(limit, play::kExtraMoves);
     }
     eng::Sprite* panel = play::frameSprite(timed ? "timesLeft.png" : "moveLeft.png");
     const eng::Size ps = panel->getContentSize();

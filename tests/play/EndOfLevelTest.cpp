@@ -29,9 +29,8 @@ protected:
 };
 
 TEST_F(EndOfLevelTest, PlayOnAddsFiveMovesAndPlaysOn) {
-    LevelSpec spec;
-    spec.limit = -4;  // one move
-    ASSERT_NE(play(spec), nullptr);
+    ASSERT_NE(play(), nullptr);
+    scene_->setMoveLimit(1);  // one move left
     drag(2, 2, 3, 2);
     fmtest::stepFrames(2);
     ASSERT_EQ(scene_->getBox()->getGameState(), kGameStateLimitReached);

@@ -8,6 +8,7 @@
 #include "board/MyTile.h"
 #include "core/DataManager.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Particle.h"
 #include "engine/Platform.h"
 #include "play/PlayRules.h"
@@ -123,6 +124,83 @@ TEST_F(PlaySetupTest, ALevelThatCannotBePlayedShowsAnErrorAndMakesNoScene) {
         EXPECT_EQ(PlayScene::createScene(), nullptr);
         ASSERT_EQ(eng::messageBoxRecords().size(), 1u);
         EXPECT_EQ(eng::messageBoxRecords()[0].title, "error");
+    }
+}
+
+// Values a level file may not hold: each is refused at load with one line
+// naming the file and the field, and the "error" box.
+TEST_F(PlaySetupTest, ALevelFileWithABadFieldIsRefusedWithOneLineNamingFileAndField) {
+    auto with = [](auto&& tune) {
+        LevelSpec spec;
+        tune(spec);
+        return spec.json();
+    };
+    auto replaced = [](std::string json, const std::string& from, const std::string& to) {
+        return json.replace(json.find(from), from.size(), to);
+    };
+    const struct {
+        const char* what;
+        std::string json;
+        const char* field;
+    } cases[] = {
+        {"one colour", with([](LevelSpec& s) { s.colours = 1; }), "\"numberOfColours\""},
+        {"no colours", with([](LevelSpec& s) { s.colours = 0; }), "\"numberOfColours\""},
+        {"negative limit", with([](LevelSpec& s) { s.limit = -1; }), "\"Limit\""},
+        {"limit above 9999", with([](LevelSpec& s) { s.limit = 10000; }), "\"Limit\""},
+        {"limit at the int maximum", with([](LevelSpec& s) { s.limit = 2147483647; }), "\"Limit\""},
+        {"no goal list", replaced(LevelSpec().json(), "\"candyTarget\"", "\"candyTargets\""),
+         "\"candyTarget\""},
+        {"goal list not an array", with([](LevelSpec& s) { s.extra = R"("candyTarget": {"candyType": 3})"; }),
+         "\"candyTarget\""},
+        {"empty goal list", with([](LevelSpec& s) { s.goals.clear(); }), "\"candyTarget\""},
+        {"goal entry not an object", with([](LevelSpec& s) { s.extra = R"("candyTarget": [3])"; }),
+         "\"candyTarget\""},
+        {"negative count", with([](LevelSpec& s) {
+             s.goals = {{3, -1}};
+         }),
+         "\"candyNum\""},
+        {"count not a number",
+         with([](LevelSpec& s) { s.extra = R"("candyTarget": [{"candyType": 3, "candyNum": "ten"}])"; }),
+         "\"candyNum\""},
+        {"count missing", with([](LevelSpec& s) { s.extra = R"("candyTarget": [{"candyType": 3}])"; }),
+         "\"candyNum\""},
+        {"count above the cap", with([](LevelSpec& s) {
+             s.goals = {{3, 10000}};
+         }),
+         "\"candyNum\""},
+        {"counts that overflow a sum", with([](LevelSpec& s) {
+             s.goals = {{3, 2147483647}, {4, 1}};
+         }),
+         "\"candyNum\""},
+        {"no playable cell", with([](LevelSpec& s) { s.bg = std::vector<std::string>(5, "00404"); }),
+         "\"tile_bg\""},
+    };
+    unsigned number = 960;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::messageBoxRecords().clear();
+        eng::LogRecorder::clear();
+        useLevelText(number, c.json);
+        EXPECT_EQ(PlayScene::createScene(), nullptr);
+        ASSERT_EQ(eng::messageBoxRecords().size(), 1u);
+        EXPECT_EQ(eng::messageBoxRecords()[0].title, "error");
+        const std::string file = "level" + std::to_string(number++) + ".txt";
+        std::vector<std::string> refusals;
+        for (const std::string& line : eng::LogRecorder::lines())
+            if (line.rfind("PlayScene:", 0) == 0) refusals.push_back(line);
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_NE(refusals[0].find(file), std::string::npos) << refusals[0];
+        EXPECT_NE(refusals[0].find(c.field), std::string::npos) << refusals[0];
+    }
+    // The edges of the ranges still play.
+    for (const std::string& json :
+         {with([](LevelSpec& s) { s.limit = 0; }), with([](LevelSpec& s) { s.limit = 9999; }),
+          with([](LevelSpec& s) { s.colours = 2; }), with([](LevelSpec& s) {
+              s.goals = {{3, 9999}, {4, 9999}};
+          })}) {
+        SCOPED_TRACE(json);
+        useLevelText(number++, json);
+        EXPECT_NE(PlayScene::createScene(), nullptr);
     }
 }
 

@@ -173,9 +173,8 @@ TEST_F(SwapInputTest, ARejectedSwapGoesBackCostsNoMoveAndHoldsTouchesFor0_3425s)
 }
 
 TEST_F(SwapInputTest, TheLastMoveShowsZeroAndReachesTheLimit) {
-    LevelSpec spec;
-    spec.limit = -4;  // one move
-    ASSERT_NE(play(spec), nullptr);
+    ASSERT_NE(play(), nullptr);
+    scene_->setMoveLimit(1);  // one move left
     ASSERT_EQ(scene_->getMoveLimit(), 1);
     drag(2, 2, 3, 2);
     fmtest::stepFrames(2);
