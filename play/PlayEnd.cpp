@@ -95,3 +95,15 @@ void PlayScene::updateCoinUI(eng::Object*) {
 void PlayScene::updateCurrencyBalance(eng::Object*) {
     updateCoinUI(nullptr);
 }
+
+bool PlayScene::shouldDisplayInterstitial(const char*) {
+    return true;
+}
+void PlayScene::didCacheInterstitial(const char*) {}
+void PlayScene::didFailToLoadInterstitial(const char*) {}
+void PlayScene::didCloseInterstitial(const char*) {}
+void PlayScene::didClickInterstitial(const char*) {}
+void PlayScene::showInterstitial() {}
+void PlayScene::addPubLayer() {}
+void PlayScene::onAfterShowGameAd() {}
+void PlayScene::onPauseLayerClose() {}

@@ -203,29 +203,63 @@ void PlayScene::updateCandySum(eng::Object* payload) {
 
     const int stagger = flightStagger_;
     flightStagger_ = stagger == kStaggerLast ? 0 : stagger + 1;
-    const eng::Point to = play::worldPosition(icon);
-    eng::BezierConfig path{{to.x, from.y - threeCells}, to, to};
 
     DataManager* dm = play::data();
     dm->setCurLevelScore(dm->getCurLevelScore() + static_cast<unsigned>(count));
     updateProgressBar();
     dm->setCandyGather(addSaturating(dm->getCandyGatherNum(code), count), code);
 
-    const float t = play::flightTime(from, to);
+    const float t = play::flightTime(from, play::worldPosition(icon));
     if (code == kGoalBoss) flyer->setScale(2.5f);
     const float wait = takeOff + kStaggerStep * static_cast<float>(stagger);
     eng::Ref<eng::String> codeText(eng::String::create(play::number(code)));
     flyer->runAction(eng::Sequence::create(
-        eng::DelayTime::create(wait),
-        eng::Spawn::create(eng::ScaleTo::create(t, 0.7f * flyer->getScale()), eng::BezierTo::create(t, path)),
-        eng::ScaleTo::create(kBumpTime, 1.f), eng::ScaleTo::create(kBumpTime, 0.7f),
-        eng::CallFunc::create([this, codeText]() { updateCandyNumber(codeText.get()); }),
-        eng::CallFuncN::create([this](eng::Node* n) { onCandyNumberUpdateEnd(n); })));
+        eng::DelayTime::create(wait), goalFlight(from, icon, 0.7f * flyer->getScale(),
+                                                 [this, codeText]() { updateCandyNumber(codeText.get()); })));
     flyer->runAction(eng::Sequence::create(eng::DelayTime::create(wait), eng::RotateBy::create(t, -360.f)));
     box_->lockTimes();
     box_->unlockTimes(kFlightLock);
 
-    if (dm->isCompleteGather() && !box_->getIsTargetComplete()) box_->setIsTargetComplete(true);
+    checkTargetComplete();
+}
+
+eng::FiniteTimeAction* PlayScene::goalFlight(const eng::Point& from, eng::Node* icon, float scale,
+                                             std::function<void()> land) {
+    const eng::Point to = play::worldPosition(icon);
+    eng::BezierConfig path{{to.x, from.y - 3.f * geometry().cell}, to, to};
+    const float t = play::flightTime(from, to);
+    return eng::Sequence::create(
+        eng::Spawn::create(eng::ScaleTo::create(t, scale), eng::BezierTo::create(t, path)),
+        eng::ScaleTo::create(kBumpTime, 1.f), eng::ScaleTo::create(kBumpTime, 0.7f),
+        eng::CallFunc::create(std::move(land)),
+        eng::CallFuncN::create([this](eng::Node* n) { onCandyNumberUpdateEnd(n); }));
+}
+
+void PlayScene::checkTargetComplete() {
+    if (play::data()->isCompleteGather() && !box_->getIsTargetComplete()) box_->setIsTargetComplete(true);
+}
+
+void PlayScene::updateCoverSum(eng::Object* payload) {
+    auto* d = dynamic_cast<eng::Dictionary*>(payload);
+    if (!d) return;
+    const int type = std::atoi(d->valueForKey("coverType").c_str());
+    const eng::Point from(static_cast<float>(std::atof(d->valueForKey("coverPositionX").c_str())),
+                          static_cast<float>(std::atof(d->valueForKey("coverPositionY").c_str())));
+    if (eng::Node* icon = goalPanel_->getChildByTag(kTagCoverIcon)) {
+        eng::Sprite* cover = play::frameSprite("cover_ice.png");
+        cover->setPosition(from);
+        addChild(cover, kZFlight);
+        eng::Ref<eng::String> typeText(eng::String::create(play::number(type)));
+        cover->runAction(
+            goalFlight(from, icon, 0.7f, [this, typeText]() { updateCoverNumber(typeText.get()); }));
+    }
+    checkTargetComplete();
+}
+
+void PlayScene::updateCoverNumber(eng::Object*) {
+    DataManager* dm = play::data();
+    showGoalLeft(goalPanel_->getChildByTag(kTagCoverIcon), static_cast<int>(dm->getCurJerryClear()),
+                 static_cast<int>(dm->getCurJerryGoal()));
 }
 
 void PlayScene::dropCandy(eng::Object* payload) {
@@ -254,14 +288,15 @@ void PlayScene::updateCandyNumber(eng::Object* codeText) {
     auto* text = dynamic_cast<eng::String*>(codeText);
     if (!text) return;
     const int code = text->intValue();
-    eng::Node* icon = goalPanel_->getChildByTag(code);
+    DataManager* dm = play::data();
+    showGoalLeft(goalPanel_->getChildByTag(code), dm->getCandyGatherNum(code),
+                 code == kGoalIce ? static_cast<int>(dm->getCurJerryGoal()) : dm->getCandyTargetNum(code));
+}
+
+void PlayScene::showGoalLeft(eng::Node* icon, int gathered, int target) {
     if (!icon) return;
     auto* label = dynamic_cast<VQLabelAtlas*>(icon->getChildByTag(kTagGoalLabel));
     eng::Node* check = icon->getChildByTag(kTagGoalCheck);
-    DataManager* dm = play::data();
-    const int gathered = dm->getCandyGatherNum(code);
-    const int target =
-        code == kGoalIce ? static_cast<int>(dm->getCurJerryGoal()) : dm->getCandyTargetNum(code);
     const int remaining = std::max(target - gathered, 0);
     if (gathered < target || (check && check->isVisible())) {
         if (label) label->setString(play::number(remaining));

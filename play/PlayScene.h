@@ -11,6 +11,7 @@
 //   PlayEnd.cpp          play-on, back key, popup openers and the coin counter
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "board/BoardGeometry.h"
@@ -45,6 +46,8 @@ public:
     // Tags inside a goal icon.
     static constexpr int kTagGoalLabel = 10;
     static constexpr int kTagGoalCheck = 11;
+    // The goal icon the second frozen-cover flight lands on.
+    static constexpr int kTagCoverIcon = 50;
     // Action tag of the coin label's roll-up.
     static constexpr int kTagCoinRoll = 300;
 
@@ -113,6 +116,10 @@ public:
     void dropCandy(eng::Object* payload);
     void updateProgressBar();
     void onCandyNumberUpdateEnd(eng::Node* node);
+    // A second frozen-cover flight, to the icon tagged 50; nothing posts its
+    // report ("coverType", "coverPositionX", "coverPositionY").
+    void updateCoverSum(eng::Object* payload);
+    void updateCoverNumber(eng::Object* coverText);
 
     // ---- boosters (PlayBoosters.cpp) ----
     void initBoosters(eng::Sprite* bar);
@@ -135,6 +142,16 @@ public:
     void goToCoinPurchase();
     void updateCoinUI(eng::Object* ignored);
     void updateCurrencyBalance(eng::Object* ignored);
+    // Advertising hooks; nothing calls them.
+    bool shouldDisplayInterstitial(const char* location);
+    void didCacheInterstitial(const char* location);
+    void didFailToLoadInterstitial(const char* location);
+    void didCloseInterstitial(const char* location);
+    void didClickInterstitial(const char* location);
+    void showInterstitial();
+    void addPubLayer();
+    void onAfterShowGameAd();
+    void onPauseLayerClose();
 
     // ---- read access for the lessons, the popups, the host's player and tests ----
     Box* getBox() const { return box_; }
@@ -182,6 +199,13 @@ private:
     // Marks the end check due when the seconds ran out on a locked board.
     void checkTimeUp(float dt);
     void addGoalIcon(const char* frame, int code, int count, int slot, float labelY);
+    // A flight to a goal icon: scale and Bezier path together, the two bumps,
+    // then land() and the flyer's removal.
+    eng::FiniteTimeAction* goalFlight(const eng::Point& from, eng::Node* icon, float scale,
+                                      std::function<void()> land);
+    // The icon's count after a landing: what is left, or the check mark once met.
+    static void showGoalLeft(eng::Node* icon, int gathered, int target);
+    void checkTargetComplete();
 
     int timeLimit_ = 0;
     int moveLimit_ = 0;

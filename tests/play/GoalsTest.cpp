@@ -94,6 +94,43 @@ TEST_F(GoalsTest, TheScoreBarRisesToTwiceTheGoalAndLightsEveryStarItPasses) {
     }
 }
 
+TEST_F(GoalsTest, TheSecondCoverFlightLandsOnIconFiftyAndShowsTheCoversLeft) {
+    LevelSpec spec;
+    spec.mode = 3;
+    spec.extra = R"("tile_jelly": [[1,1,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0]])";
+    ASSERT_NE(play(spec), nullptr);
+    DataManager* dm = DataManager::getInstance();
+    ASSERT_EQ(dm->getCurJerryGoal(), 2u);
+    auto coverReport = [] {
+        auto* d = eng::Dictionary::create();
+        d->setObject(eng::String::create("1"), "coverType");
+        d->setObject(eng::String::create("426.0"), "coverPositionX");
+        d->setObject(eng::String::create("500.0"), "coverPositionY");
+        return d;
+    };
+    // Only an icon tagged 50 receives the flight; the ice goal's icon is 51.
+    scene_->updateCoverSum(coverReport());
+    EXPECT_TRUE(sprites("cover_ice.png").empty());
+
+    icon(kGoalIce)->setTag(PlayScene::kTagCoverIcon);
+    auto* coverIcon = scene_->getGoalPanel()->getChildByTag(PlayScene::kTagCoverIcon);
+    auto* coverLabel = dynamic_cast<eng::LabelAtlas*>(coverIcon->getChildByTag(PlayScene::kTagGoalLabel));
+    eng::Node* coverCheck = coverIcon->getChildByTag(PlayScene::kTagGoalCheck);
+    dm->setCurJerryClear(1);
+    scene_->updateCoverSum(coverReport());
+    ASSERT_EQ(sprites("cover_ice.png").size(), 1u);
+    fmtest::stepSeconds(kLanding);
+    EXPECT_TRUE(sprites("cover_ice.png").empty());
+    EXPECT_EQ(coverLabel->getString(), "1");
+    EXPECT_FALSE(coverCheck->isVisible());
+
+    dm->setCurJerryClear(2);
+    scene_->updateCoverSum(coverReport());
+    fmtest::stepSeconds(kLanding);
+    EXPECT_FALSE(coverLabel->isVisible());
+    EXPECT_TRUE(coverCheck->isVisible());
+}
+
 TEST_F(GoalsTest, AGoalMetInFlightShowsItsCheckMarkWhenThePieceLands) {
     LevelSpec spec;
     spec.goals = {{3, 2}, {4, 5}};
