@@ -59,7 +59,8 @@ FM_EXPORT const char* fm_dump_scene(void);
  *   "play N"  starts level N directly: "ok", or "error " and why.
  *   "player"  the scripted player's next step, one line each: "say TEXT",
  *             then at most one of "touch began|moved|ended X Y" (screen
- *             pixels) or "done"; empty while it waits. */
+ *             pixels), "done" (the level ended) or "stuck" (the player
+ *             cannot go on); empty while it waits. */
 FM_EXPORT const char* fm_game_command(const char* cmd);
 
 /* The host is done: objects still waiting in the autorelease pool (made

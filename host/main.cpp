@@ -69,8 +69,10 @@ const char* kUsage =
     "  --help          this text\n"
     "\n"
     "The log goes to standard error.\n"
-    "Exit status: 0 success, 1 the library failed to load or launch (or the level could not\n"
-    "start), 2 bad options, 3 the played level did not end within the time.\n";
+    "Exit status: 0 success (a played level won, out of moves or failed), 1 the library failed\n"
+    "to load or launch (or the level could not start), 2 bad options, 3 the played level did\n"
+    "not end within the time, 4 the player got stuck (a swipe that did nothing, or no move\n"
+    "shown).\n";
 
 struct Options {
     int frameW = 720, frameH = 1280;
@@ -331,9 +333,11 @@ bool loadApi(void* lib, Api& api) {
     return ok;
 }
 
+enum class Player { Playing, Ended, Stuck };
+
 // One frame of the scripted player: prints what it says and injects its
-// touch. Answers true once the level has ended.
-bool playerStep(const Api& api, FILE* out) {
+// touch. Answers whether the level has ended or the player cannot go on.
+Player playerStep(const Api& api, FILE* out) {
     constexpr int kPlayerTouch = 9;
     std::istringstream answer(api.fm_game_command("player"));
     for (std::string line; std::getline(answer, line);) {
@@ -341,7 +345,9 @@ bool playerStep(const Api& api, FILE* out) {
             std::fprintf(out, "%s\n", line.c_str() + 4);
             std::fflush(out);
         } else if (line == "done") {
-            return true;
+            return Player::Ended;
+        } else if (line == "stuck") {
+            return Player::Stuck;
         } else if (line.rfind("touch ", 0) == 0) {
             std::istringstream in(line.substr(6));
             std::string phase;
@@ -352,7 +358,7 @@ bool playerStep(const Api& api, FILE* out) {
                 if (phase == phases[p]) api.fm_touch(p, kPlayerTouch, x, y);
         }
     }
-    return false;
+    return Player::Playing;
 }
 
 }  // namespace
@@ -443,8 +449,8 @@ int main(int argc, char** argv) {
     }
     if (status == 0) {
         size_t next = 0;
-        bool played = false;
-        for (long frame = 0; frame < totalFrames && !played; ++frame) {
+        Player player = Player::Playing;
+        for (long frame = 0; frame < totalFrames && player == Player::Playing; ++frame) {
             for (; next < events.size() && events[next].frame <= frame; ++next) {
                 const ScriptEvent& ev = events[next];
                 switch (ev.kind) {
@@ -463,16 +469,17 @@ int main(int argc, char** argv) {
                         break;
                 }
             }
-            if (playing) played = playerStep(api, out);
+            if (playing) player = playerStep(api, out);
             if (!api.fm_step(kFrame)) {
                 say("the game ended after " + seconds((frame + 1) / 60.0) + " s");
                 break;
             }
         }
-        if (playing && !played) {
+        if (playing && player == Player::Playing) {
             std::fprintf(out, "outcome: unfinished after %s s\n", seconds(opt.seconds).c_str());
             status = 3;
         }
+        if (player == Player::Stuck) status = 4;
         if (opt.dump) std::fputs(api.fm_dump_scene(), out);
     }
     api.fm_finish();

@@ -71,18 +71,19 @@ PlayScene* HostPlayer::runningScene() const {
     return nullptr;
 }
 
-int HostPlayer::goalsLeft() {
+int64_t HostPlayer::goalsLeft() {
     DataManager* dm = DataManager::getInstance();
-    int left = 0;
+    int64_t left = 0;
     if (eng::Array* goals = dm->getCandyTarget())
         for (eng::Object* o : *goals) {
             auto* goal = dynamic_cast<eng::Dictionary*>(o);
             if (!goal) continue;
             const int code = level::readInt(goal, "candyType", -1);
-            left += std::max(level::readInt(goal, "candyNum") - std::max(dm->getCandyGatherNum(code), 0), 0);
+            left += std::max<int64_t>(
+                int64_t(level::readInt(goal, "candyNum")) - std::max(dm->getCandyGatherNum(code), 0), 0);
         }
-    const int ice = static_cast<int>(dm->getCurJerryGoal()) - static_cast<int>(dm->getCurJerryClear());
-    return left + std::max(ice, 0);
+    const int64_t ice = int64_t(dm->getCurJerryGoal()) - int64_t(dm->getCurJerryClear());
+    return left + std::max<int64_t>(ice, 0);
 }
 
 std::string HostPlayer::outcome(PlayScene* scene) {
@@ -101,9 +102,10 @@ std::string HostPlayer::moveLine(PlayScene* scene) const {
     DataManager* dm = DataManager::getInstance();
     const bool timed = isTimeMode(scene->getGameMode());
     char line[160];
-    std::snprintf(line, sizeof line, "move %d: (%d,%d) -> (%d,%d), %s left %d, goals left %d, score %u",
+    std::snprintf(line, sizeof line, "move %d: (%d,%d) -> (%d,%d), %s left %d, goals left %lld, score %u",
                   moves_, fromX_, fromY_, toX_, toY_, timed ? "seconds" : "moves",
-                  timed ? scene->getTimeLimit() : scene->getMoveLimit(), goalsLeft(), dm->getCurLevelScore());
+                  timed ? scene->getTimeLimit() : scene->getMoveLimit(), static_cast<long long>(goalsLeft()),
+                  dm->getCurLevelScore());
     return line;
 }
 
@@ -142,8 +144,20 @@ std::string HostPlayer::next() {
         return "touch moved " + format("%.2f %.2f", x2_, y2_);
     }
     if (state_ == State::Moved) {
-        state_ = State::Waiting;
+        // The finger has crossed onto the neighbour: the swap runs by now, or
+        // has already handed its turn to the board, unless something else
+        // took the touch.
+        Box* box = scene->getBox();
+        const bool moved = scene->getIsSwapping() || (box && box->getIsLocked());
+        state_ = moved ? State::Waiting : State::Missed;
         return "touch ended " + format("%.2f %.2f", x2_, y2_);
+    }
+    if (state_ == State::Missed) {
+        state_ = State::Done;
+        moveToReport_ = false;
+        --moves_;
+        return "say outcome: stuck: the swipe at (" + std::to_string(fromX_) + "," + std::to_string(fromY_) +
+               ") did nothing\nstuck";
     }
 
     Box* box = scene->getBox();
@@ -167,7 +181,7 @@ std::string HostPlayer::next() {
         !cellOnScreen(box, to, x2_, y2_)) {
         if (++framesWithoutMove_ > kMaxFramesWithoutMove) {
             state_ = State::Done;
-            return reply + "say outcome: stuck, the board shows no move\ndone";
+            return reply + "say outcome: stuck: the board shows no move\nstuck";
         }
         return reply;
     }

@@ -4,6 +4,7 @@
 // it once per frame through fm_game_command and injects the touches it answers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class Box;
@@ -20,8 +21,9 @@ public:
     std::string start(unsigned level);
 
     // The host's next step, one line each: "say TEXT" to print, then at most
-    // one of "touch began|moved|ended X Y" (screen pixels) or "done". An empty
-    // answer means wait for the next frame.
+    // one of "touch began|moved|ended X Y" (screen pixels), "done" (the level
+    // ended) or "stuck" (the player cannot go on). An empty answer means wait
+    // for the next frame.
     std::string next();
 
     bool isPlaying() const { return state_ != State::Idle && state_ != State::Done; }
@@ -37,10 +39,10 @@ public:
     // "won with 2 stars", "out of moves", "failed", or "" while the level goes on.
     static std::string outcome(PlayScene* scene);
     // Goal pieces still to collect, frozen covers included.
-    static int goalsLeft();
+    static int64_t goalsLeft();
 
 private:
-    enum class State { Idle, Starting, Waiting, Began, Moved, Done };
+    enum class State { Idle, Starting, Waiting, Began, Moved, Missed, Done };
 
     PlayScene* runningScene() const;
     std::string moveLine(PlayScene* scene) const;

@@ -105,6 +105,22 @@ TEST(HostPlayTest, ATimeLevelIsPlayedUntilItEnds) {
     }
 }
 
+TEST(HostPlayTest, ASwipeThatDoesNothingEndsThePlayerStuck) {
+    // On a square frame the booster buttons lie over the board's bottom row and take its touches.
+    Played p = runHost("--play 1 --seed 1 --clock 1790000000000 --frame 800x800", false);
+    EXPECT_EQ(p.status, 4);
+    ASSERT_GE(p.lines.size(), 3u);
+    const std::string& last = p.lines.back();
+    EXPECT_EQ(last.rfind("outcome: stuck: the swipe at (", 0), 0u) << last;
+    EXPECT_NE(last.find(") did nothing"), std::string::npos) << last;
+    // Only the swipes that moved the board are printed as moves.
+    for (size_t i = 2; i + 1 < p.lines.size(); ++i) {
+        Move m{};
+        EXPECT_TRUE(parseMove(p.lines[i], m)) << p.lines[i];
+        EXPECT_EQ(m.n, static_cast<int>(i) - 1);
+    }
+}
+
 TEST(HostPlayTest, ABadLevelNumberIsABadOptionAndAMissingLevelCannotStart) {
     for (const char* bad : {"0", "1201", "one", "-3"}) {
         Played p = runHost(std::string("--play ") + bad, true);
