@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/CoinPacks.h"
 #include "core/DataManager.h"
 #include "core/PlatformUtils.h"
 #include "engine/Audio.h"
@@ -9,6 +10,8 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "play/PlayPopups.h"
+#include "services/Lib_GameAbout.h"
+#include "services/Lib_PayManager.h"
 
 namespace {
 std::unique_ptr<GameApplication> g_app;
@@ -80,7 +83,11 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 void GameApplication::startStoreLayer() {
-    // The store layer (and with it the network-time request) starts here once it exists.
+    // The store layer's singletons are made here, on the game thread; the
+    // Java side's answers find them ready.
+    installPurchaseFulfilment();
+    Pelorin::Lib_PayManager::getInstance();
+    Pelorin::Lib_GameAbout::getInstance()->init();
 }
 
 void GameApplication::installPopups() {

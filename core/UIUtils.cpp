@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/Sprite.h"
+#include "services/Lib_ShopInfo.h"
 
 namespace {
 eng::MenuItemSprite* makeItem(const std::string& normalFrame, const std::string& selectedFrame,
@@ -42,14 +43,11 @@ eng::MenuItemSprite* UIUtils::createMenuItemSprite(const std::string& normalFram
 std::string UIUtils::priceFromDescription(const std::string& des) {
     // Drops the ASCII letters, keeping digits, currency signs and punctuation.
     std::string out;
-    std::copy_if(des.begin(), des.end(), std::back_inserter(out), [](char c) {
-        return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
-    });
+    std::copy_if(des.begin(), des.end(), std::back_inserter(out),
+                 [](char c) { return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')); });
     return out;
 }
 
 std::string UIUtils::VELDRAN_getKjhgfdShopPrice(int shopId) {
-    (void)shopId;
-    // The good's "des" text comes from the shop description once the store layer exists.
-    return priceFromDescription("");
+    return priceFromDescription(Pelorin::Lib_ShopInfo::VELDRAN_getKjhgfdShopDes(shopId));
 }

@@ -2,7 +2,10 @@
 #include "tests/support/GameReset.h"
 
 #ifdef FM_TEST_HAS_SERVICES
+#include "lib/Lib_TimeTools.h"
 #include "services/ADS_api.h"
+#include "services/Lib_GameAbout.h"
+#include "services/Lib_PayManager.h"
 #include "services/QBLT_Analytics.h"
 #include "services/UsageStats.h"
 #endif
@@ -23,6 +26,10 @@ void resetGameSingletons() {
     ADS_api::resetForTest();
     QBLT_Analytics::setIsOpenAnalyticsForTest(false);
     UsageStats::clearRecords();
+    Pelorin::Lib_GameAbout::purgeInstance();
+    Pelorin::Lib_PayManager::VELDRAN_setKjhgfdFulfilment(nullptr);
+    Pelorin::Lib_TimeTools::VELDRAN_setKjhgfdTimeServers("", "");
+    Pelorin::Lib_TimeTools::g_nTimeDiffent = 0;
 #endif
 #ifdef FM_TEST_HAS_CORE
     DataManager::purgeInstance();

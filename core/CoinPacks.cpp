@@ -1,0 +1,28 @@
+#include "core/CoinPacks.h"
+
+#include "core/DataManager.h"
+#include "engine/Log.h"
+#include "services/Lib_PayManager.h"
+
+namespace {
+constexpr int kPackCoins[] = {32, 200, 420, 900, 2400};
+constexpr int kPackCount = static_cast<int>(sizeof kPackCoins / sizeof kPackCoins[0]);
+}  // namespace
+
+int coinsForGood(int goodId) {
+    return goodId >= 1 && goodId <= kPackCount ? kPackCoins[goodId - 1] : 0;
+}
+
+bool creditCoinPack(int goodId) {
+    const int coins = coinsForGood(goodId);
+    if (coins == 0) {
+        eng::log("核对nShopID错误:nShopID=%d", goodId);
+        return false;
+    }
+    DataManager::getInstance()->giveCurCoins(static_cast<unsigned>(coins));
+    return true;
+}
+
+void installPurchaseFulfilment() {
+    Pelorin::Lib_PayManager::VELDRAN_setKjhgfdFulfilment([](int goodId) { creditCoinPack(goodId); });
+}
