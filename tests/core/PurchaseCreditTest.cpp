@@ -1,0 +1,155 @@
+// Coin packs: what each is worth, and that a bought pack is credited exactly
+// once however its answer arrives.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CoinPacks.h"
+#include "core/GameApplication.h"
+#include "core/UIUtils.h"
+#include "engine/Log.h"
+#include "engine/Notification.h"
+#include "services/Lib_PayJni.h"
+#include "tests/core/CoreFixture.h"
+#include "tests/services/StoreTestSupport.h"
+
+using Pelorin::Lib_PayJni;
+
+namespace {
+
+// Sells coin packs as the coin shop does.
+class ShopStandIn : public Pelorin::Lib_PayListener {
+public:
+    void payResult(int goodId, bool ok) override {
+        ++answers;
+        if (ok) creditCoinPack(goodId);
+    }
+    int answers = 0;
+};
+
+class PurchaseCreditTest : public coretest::CoreTest {
+protected:
+    void SetUp() override {
+        coretest::CoreTest::SetUp();
+        storetest::resetStoreLayer();
+        standIn = std::make_unique<storetest::PlatformStandIn>(platform);
+        platform.shopInfo =
+            R"({"shop": [{"shopId": "1", "des": "US$4.99"}, {"shopId": "5", "des": "9,99 EUR"}]})";
+    }
+    void TearDown() override {
+        storetest::resetStoreLayer();
+        Pelorin::Lib_PayManager::VELDRAN_setKjhgfdFulfilment(nullptr);
+        standIn.reset();
+        coretest::CoreTest::TearDown();
+    }
+    // The launch, then the store layer's start.
+    void launch() {
+        ASSERT_TRUE(eng::onLibraryLoad(nullptr));
+        ASSERT_TRUE(eng::Application::getInstance()->run());
+        auto* about = Pelorin::Lib_GameAbout::peekInstance();
+        ASSERT_NE(about, nullptr);
+        ASSERT_TRUE(fmtest::stepUntil([about] { return about->VELDRAN_getKjhgfdIsAsynaTimeOver(); }, 2.0));
+    }
+    int coinPosts() {
+        int n = 0;
+        for (auto& p : eng::NotificationCenter::getInstance()->posts()) n += p.name == "CoinNumberChanged";
+        return n;
+    }
+
+    storetest::PlatformRecord platform;
+    std::unique_ptr<storetest::PlatformStandIn> standIn;
+};
+
+TEST_F(PurchaseCreditTest, EachPackCreditsItsCoins) {
+    struct Case {
+        int good;
+        unsigned coins;
+    } cases[] = {{1, 32}, {2, 200}, {3, 420}, {4, 900}, {5, 2400}, {0, 0}, {6, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.good);
+        EXPECT_EQ(coinsForGood(c.good), static_cast<int>(c.coins));
+        DataManager* data = DataManager::getInstance();
+        const unsigned before = data->getCurCoins();
+        const int posts = coinPosts();
+        EXPECT_EQ(creditCoinPack(c.good), c.coins > 0);
+        EXPECT_EQ(data->getCurCoins(), before + c.coins);
+        EXPECT_EQ(coinPosts(), posts + (c.coins > 0 ? 1 : 0));
+        EXPECT_EQ(DataSaver::getInstance()->getInt("qvrCurCoin", -1), static_cast<int>(before + c.coins))
+            << "stored at once";
+        if (c.coins == 0) {
+            EXPECT_TRUE(eng::LogRecorder::contains("核对nShopID错误:nShopID=" + std::to_string(c.good)));
+        }
+    }
+}
+
+TEST_F(PurchaseCreditTest, LaunchStartsTheStoreLayerAndThePriceTextsReadTheShop) {
+    EXPECT_EQ(UIUtils::VELDRAN_getKjhgfdShopPrice(1), "") << "no shop description before the start";
+    launch();
+    EXPECT_NE(Pelorin::Lib_PayManager::_pSingle, nullptr);
+    EXPECT_TRUE(Pelorin::Lib_PayManager::VELDRAN_getKjhgfdFulfilment());
+    EXPECT_EQ(platform.inits, 1);
+    EXPECT_EQ(UIUtils::VELDRAN_getKjhgfdShopPrice(1), "$4.99");
+    EXPECT_EQ(UIUtils::VELDRAN_getKjhgfdShopPrice(5), "9,99 ");
+    EXPECT_EQ(UIUtils::VELDRAN_getKjhgfdShopPrice(2), "");
+
+    // After the game data, before the first scene.
+    const auto& lines = eng::LogRecorder::lines();
+    auto at = [&](const std::string& text) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return static_cast<long>(i);
+        return -1L;
+    };
+    EXPECT_LT(at("launch: game data loaded"), at("store: asking for the network time"));
+    EXPECT_LT(at("store: asking for the network time"), at("launch: first scene running"));
+}
+
+TEST_F(PurchaseCreditTest, APurchaseIsCreditedExactlyOnce) {
+    struct Case {
+        const char* fault;
+        std::function<void(std::unique_ptr<ShopStandIn>& shop)> script;
+        int shopAnswers;
+    } cases[] = {
+        {"the shop closed while its purchase was pending",
+         [](std::unique_ptr<ShopStandIn>& shop) {
+             shop->pay(3);
+             shop.reset();
+             Lib_PayJni::nativePayResult(3, true);
+         },
+         0},
+        {"the answer came twice, and once more after delivery",
+         [](std::unique_ptr<ShopStandIn>& shop) {
+             shop->pay(3);
+             Lib_PayJni::nativePayResult(3, true);
+             Lib_PayJni::nativePayResult(3, true);
+             fmtest::stepFrames(1);
+             Lib_PayJni::nativePayResult(3, true);
+         },
+         1},
+        {"a double tap",
+         [](std::unique_ptr<ShopStandIn>& shop) {
+             shop->pay(3);
+             shop->pay(3);
+             Lib_PayJni::nativePayResult(3, true);
+         },
+         1},
+    };
+    launch();
+    DataManager* data = DataManager::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        auto shop = std::make_unique<ShopStandIn>();
+        const unsigned before = data->getCurCoins();
+        const int posts = coinPosts();
+        c.script(shop);
+        fmtest::stepFrames(3);
+        EXPECT_EQ(data->getCurCoins(), before + 420);
+        EXPECT_EQ(coinPosts(), posts + 1);
+        EXPECT_EQ(shop ? shop->answers : 0, c.shopAnswers);
+    }
+    EXPECT_EQ(platform.pays, (std::vector<int>{3, 3, 3}));
+}
+
+}  // namespace
