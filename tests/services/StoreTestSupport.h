@@ -3,6 +3,7 @@
 // that the suites above the store layer can use it too.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +32,7 @@ struct PlatformRecord {
     std::string shopInfo;
     std::string commonInfo;
     std::string netSavaData;
+    std::function<void(int)> onPay;  // called after each pay, on the game thread
 };
 
 class FakePay : public Pelorin::Lib_PayInterface {
@@ -42,7 +44,10 @@ public:
     }
 
     void init() override { ++record->inits; }
-    void pay(int goodId) override { record->pays.push_back(goodId); }
+    void pay(int goodId) override {
+        record->pays.push_back(goodId);
+        if (record->onPay) record->onPay(goodId);
+    }
     void VELDRAN_gameKjhgfdExit() override { ++record->exits; }
     void VELDRAN_upKjhgfdShopInfo() override { ++record->shopRefreshes; }
     std::string VELDRAN_getKjhgfdShopInfo() override { return record->shopInfo; }
