@@ -29,6 +29,9 @@ FM_EXPORT void fm_set_paths(const char* writable, const char* assets);
  * a negative value uses real time. */
 FM_EXPORT void fm_set_clock(int64_t ms);
 FM_EXPORT void fm_seed(uint64_t seed);
+/* The network-time servers asked at launch, primary then secondary; null or
+ * empty leaves one unset (a request to it fails at once, without traffic). */
+FM_EXPORT void fm_set_time_servers(const char* primary, const char* secondary);
 FM_EXPORT void fm_log_echo(int on);
 /* Log lines below this priority are recorded but not echoed: FM_LOG_DEBUG
  * echoes every line, FM_LOG_WARN only warnings and errors. */
@@ -74,6 +77,7 @@ FM_EXPORT void fm_finish(void);
     X(fm_set_paths)              \
     X(fm_set_clock)              \
     X(fm_seed)                   \
+    X(fm_set_time_servers)       \
     X(fm_log_echo)               \
     X(fm_log_level)              \
     X(fm_library_loaded)         \

@@ -63,6 +63,10 @@ const char* kUsage =
     "                  output's first line is \"seed N\", to repeat a run\n"
     "  --clock MS      fix the wall clock at MS milliseconds since 1970; it then moves with the\n"
     "                  frames; at most the end of year 9999 (default: real time)\n"
+    "  --time-server URL\n"
+    "                  an http:// or https:// address asked for the network time at launch;\n"
+    "                  given twice, the second is asked when the first fails (default: none,\n"
+    "                  so the launch goes on without network time and without traffic)\n"
     "  --lib PATH      the game library (default: libfruitgame.so next to the executable)\n"
     "  --verbose       every log line, the library's own output and the host's set-up lines\n"
     "                  (default: warnings and errors only)\n"
@@ -86,6 +90,7 @@ struct Options {
     uint64_t seed = 0;
     bool haveClock = false;
     int64_t clockMs = 0;
+    std::vector<std::string> timeServers;
 };
 
 enum class Kind { Touch, Key, Background, Foreground };
@@ -165,7 +170,7 @@ int parseOptions(int argc, char** argv, Options& o) {
             continue;
         }
         static const char* withValue[] = {"--frame", "--data",  "--assets", "--time", "--script",
-                                          "--seed",  "--clock", "--lib",    "--play"};
+                                          "--seed",  "--clock", "--lib",    "--play", "--time-server"};
         if (std::find_if(std::begin(withValue), std::end(withValue),
                          [&](const char* n) { return name == n; }) == std::end(withValue)) {
             say("unknown option " + name + " (see --help)");
@@ -199,6 +204,11 @@ int parseOptions(int argc, char** argv, Options& o) {
             o.haveClock = true;
         } else if (name == "--lib") {
             o.lib = value;
+        } else if (name == "--time-server") {
+            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+                return bad("expected an http:// or https:// address");
+            if (o.timeServers.size() == 2) return bad("given more than twice");
+            o.timeServers.push_back(value);
         } else if (name == "--play") {
             if (!parseInteger(value, o.playLevel) || o.playLevel < 1 || o.playLevel > 1200)
                 return bad("expected a level from 1 to 1200");
@@ -433,6 +443,8 @@ int main(int argc, char** argv) {
     api.fm_set_paths(opt.data.c_str(), opt.assets.c_str());
     api.fm_set_clock(opt.haveClock ? opt.clockMs : -1);
     api.fm_seed(opt.seed);
+    opt.timeServers.resize(2);
+    api.fm_set_time_servers(opt.timeServers[0].c_str(), opt.timeServers[1].c_str());
 
     int status = 0;
     bool playing = false;

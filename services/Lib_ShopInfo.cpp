@@ -69,8 +69,10 @@ void Lib_ShopInfo::VELDRAN_initKjhgfdinitShopInfo() {
 void Lib_ShopInfo::VELDRAN_setKjhgfdShopInfo(std::string json) {
     Json::Value root;
     if (!VELDRAN_parseKjhgfdJson(json, root)) {
-        eng::log("shop: the shop description does not parse; the %zu goods known stay",
-                 m_mapShopInfos.size());
+        // An empty text is no description yet, not a bad one.
+        if (!json.empty())
+            eng::log("shop: the shop description does not parse; the %zu goods known stay",
+                     m_mapShopInfos.size());
         return;
     }
     m_mapShopInfos.clear();

@@ -24,6 +24,7 @@
 #include "engine/Sprite.h"
 #include "host/HostApi.h"
 #include "host/library/HostPlayer.h"
+#include "lib/Lib_TimeTools.h"
 
 namespace {
 
@@ -153,6 +154,10 @@ void fm_set_clock(int64_t ms) {
 
 void fm_seed(uint64_t seed) {
     eng::Random::seed(seed);
+}
+
+void fm_set_time_servers(const char* primary, const char* secondary) {
+    Pelorin::Lib_TimeTools::VELDRAN_setKjhgfdTimeServers(primary ? primary : "", secondary ? secondary : "");
 }
 
 void fm_log_echo(int on) {

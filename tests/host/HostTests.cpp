@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/LoopbackHttpServer.h"
 #include "tests/support/EngineFixture.h"
 
 extern char** environ;
@@ -187,6 +188,9 @@ TEST_F(HostTest, BadOptionsExitWithTwoAndNameTheOption) {
         {"--verbose=1"},
         {"--assets", "/nowhere"},
         {"--script", "/nowhere/script.txt"},
+        {"--time-server", "ftp://127.0.0.1/"},
+        {"--time-server", "http://127.0.0.1:1/", "--time-server", "http://127.0.0.1:2/", "--time-server",
+         "http://127.0.0.1:3/"},
     };
     for (auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -197,9 +201,35 @@ TEST_F(HostTest, BadOptionsExitWithTwoAndNameTheOption) {
     }
     HostRun help = host({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option :
-         {"--frame", "--data", "--assets", "--time", "--script", "--dump", "--seed", "--lib", "--verbose"})
+    for (const char* option : {"--frame", "--data", "--assets", "--time", "--script", "--dump", "--seed",
+                               "--lib", "--verbose", "--time-server"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(HostTest, TheLaunchAsksTheTimeServersGiven) {
+    const std::string answer = "HTTP/1.1 200 OK\r\nDate: Mon, 21 Dec 2026 01:33:48 GMT\r\n\r\n";
+    struct Case {
+        const char* what;
+        bool refusedFirst;
+        const char* outcome;
+    } cases[] = {{"one server", false, "network time answered"},
+                 {"the second after the first fails", true, "network time answered"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fmtest::LoopbackHttpServer server({{answer}});
+        std::vector<std::string> args = {"--time", "600", "--verbose"};
+        if (c.refusedFirst)
+            args.insert(args.end(), {"--time-server", fmtest::LoopbackHttpServer::refusedUrl()});
+        args.insert(args.end(), {"--time-server", server.url()});
+        HostRun r = host(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(std::string("store: started, ") + c.outcome), std::string::npos) << r.err;
+        EXPECT_EQ(server.connections(), 1);
+    }
+    // None given: no traffic, and the launch goes on without network time.
+    HostRun r = host({"--time", "0.5", "--verbose"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("store: started, network time not answered"), std::string::npos) << r.err;
 }
 
 TEST_F(HostTest, AMissingLibraryExitsWithOne) {
