@@ -1,0 +1,61 @@
+#include "services/PayAndroid.h"
+
+namespace Pelorin {
+
+// Named by the link of the game (see services/CMakeLists.txt), so that this
+// file's registration is always linked in.
+extern "C" void fm_keep_pay_android() {}
+
+namespace {
+// Until the engine's Java bridge is here no Java side is reachable: every
+// method counts as missing.
+void callVoid(const char*, const char*) {}
+void callVoid(const char*, const char*, int) {}
+void callVoid(const char*, const char*, const std::string&, int) {}
+std::string callString(const char*, const char*) {
+    return std::string();
+}
+}  // namespace
+
+Lib_MyClass* PayAndroid::createMyClass() {
+    return new PayAndroid();
+}
+
+Lib_MyClassInfo* PayAndroid::g_pMyClassInfo = [] {
+    static Lib_MyClassInfo info{Lib_PayInterface::g_sPayName, &PayAndroid::createMyClass};
+    Lib_MyClass::VELDRAN_RegsiterKjhgfdMyClassInfo(&info);
+    return &info;
+}();
+
+void PayAndroid::pay(int goodId) {
+    callVoid("pay", "(I)V", goodId);
+}
+void PayAndroid::VELDRAN_gameKjhgfdExit() {
+    callVoid("gameExit", "()V");
+}
+std::string PayAndroid::VELDRAN_getKjhgfdShopInfo() {
+    return callString("getShopInfo", "()Ljava/lang/String;");
+}
+std::string PayAndroid::VELDRAN_getKjhgfdCommonInfo() {
+    return callString("getCommonInfo", "()Ljava/lang/String;");
+}
+void PayAndroid::VELDRAN_savaKjhgfdNetData(std::string data, int flag) {
+    callVoid("savaNetData", "(Ljava/lang/String;I)V", data, flag);
+}
+std::string PayAndroid::VELDRAN_getKjhgfdNetSavaData() {
+    return callString("getNetSavaData", "()Ljava/lang/String;");
+}
+void PayAndroid::VELDRAN_toKjhgfdGetNetData() {
+    callVoid("toGetNetData", "()V");
+}
+void PayAndroid::VELDRAN_loginKjhgfdAuto() {
+    callVoid("loginAuto", "()V");
+}
+void PayAndroid::VELDRAN_loginKjhgfdHand() {
+    callVoid("loginHand", "()V");
+}
+void PayAndroid::VELDRAN_loginKjhgfdOut() {
+    callVoid("loginOut", "()V");
+}
+
+}  // namespace Pelorin
