@@ -1,6 +1,6 @@
 #include "services/Lib_PayInterface.h"
 
-#include "services/Lib_GameAbout.h"
+#include "services/Lib_PayJni.h"
 
 namespace Pelorin {
 
@@ -12,7 +12,8 @@ Lib_PayInterface* Lib_PayInterface::create() {
 }
 
 void Lib_PayInterface::payResult(int goodId, bool ok) {
-    Lib_GameAbout::getInstance()->payResult(goodId, ok);
+    // The same path as the Java side's answer: it may come on any thread.
+    Lib_PayJni::nativePayResult(goodId, ok);
 }
 
 }  // namespace Pelorin
