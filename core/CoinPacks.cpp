@@ -3,6 +3,7 @@
 #include "core/DataManager.h"
 #include "engine/Log.h"
 #include "services/Lib_PayManager.h"
+#include "services/QBLT_Advertise.h"
 
 namespace {
 constexpr int kPackCoins[] = {32, 200, 420, 900, 2400};
@@ -19,7 +20,13 @@ bool creditCoinPack(int goodId) {
         eng::log("核对nShopID错误:nShopID=%d", goodId);
         return false;
     }
-    DataManager::getInstance()->giveCurCoins(static_cast<unsigned>(coins));
+    DataManager* data = DataManager::getInstance();
+    data->giveCurCoins(static_cast<unsigned>(coins));
+    // The first pack ever bought removes the banner for good.
+    if (data->getIsFirstPurchase()) {
+        data->setIsFirstPurchase(false);
+        QBLT_Advertise::WOLM_hideBanner();
+    }
     return true;
 }
 

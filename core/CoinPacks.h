@@ -8,9 +8,10 @@
 // for any other id.
 int coinsForGood(int goodId);
 
-// Credits a bought pack: its coins through DataManager (stored at once,
-// "CoinNumberChanged" posted). A good the shop does not sell credits nothing,
-// writes the shop's log line and answers false.
+// Credits a bought pack as the coin shop does: its coins through DataManager
+// (stored at once, "CoinNumberChanged" posted) and, for the first pack ever,
+// the first-purchase flag cleared and the banner hidden. A good the shop does
+// not sell credits nothing, writes the shop's log line and answers false.
 bool creditCoinPack(int goodId);
 
 // Makes creditCoinPack the store layer's fulfilment; done at launch.

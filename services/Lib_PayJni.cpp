@@ -1,5 +1,6 @@
 #include "services/Lib_PayJni.h"
 
+#include "engine/JavaBridge.h"
 #include "engine/Log.h"
 #include "lib/Lib_TimeTools.h"
 #include "services/Lib_CommonInfo.h"
@@ -48,3 +49,42 @@ void Lib_PayJni::nativeSetCommonInfoUserId(std::string userId) {
 }
 
 }  // namespace Pelorin
+
+// ---- JNI entry points of com/vask/pay/JniApi ----
+
+using Pelorin::Lib_PayJni;
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_com_vask_pay_JniApi_nativePayResult(JNIEnv*, jclass, jint goodId, jboolean ok) {
+    Lib_PayJni::nativePayResult(goodId, ok != JNI_FALSE);
+}
+
+JNIEXPORT void JNICALL Java_com_vask_pay_JniApi_nativeLoginInResult(JNIEnv* env, jclass, jboolean ok,
+                                                                    jstring message) {
+    Lib_PayJni::nativeLoginInResult(ok != JNI_FALSE, eng::JavaBridge::toStdString(env, message));
+}
+
+JNIEXPORT void JNICALL Java_com_vask_pay_JniApi_nativeLoginOutResult(JNIEnv* env, jclass, jboolean ok,
+                                                                     jstring message) {
+    Lib_PayJni::nativeLoginOutResult(ok != JNI_FALSE, eng::JavaBridge::toStdString(env, message));
+}
+
+JNIEXPORT void JNICALL Java_com_vask_pay_JniApi_nativeDownLoadHeadUrl(JNIEnv* env, jclass, jstring url) {
+    Lib_PayJni::nativeDownLoadHeadUrl(eng::JavaBridge::toStdString(env, url));
+}
+
+JNIEXPORT void JNICALL Java_com_vask_pay_JniApi_nativeToContaingGetNetData(JNIEnv*, jclass, jfloat delay) {
+    Lib_PayJni::nativeToContaingGetNetData(delay);
+}
+
+JNIEXPORT jlong JNICALL Java_com_vask_pay_JniApi_nativeGetNowTime(JNIEnv*, jclass) {
+    return static_cast<jlong>(Lib_PayJni::nativeGetNowTime());
+}
+
+JNIEXPORT void JNICALL Java_com_vask_pay_JniApi_nativeSetCommonInfoUserId(JNIEnv* env, jclass,
+                                                                          jstring userId) {
+    Lib_PayJni::nativeSetCommonInfoUserId(eng::JavaBridge::toStdString(env, userId));
+}
+
+}  // extern "C"

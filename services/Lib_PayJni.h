@@ -1,4 +1,5 @@
-// The native halves of the com/vask/pay/JniApi entry points: what each entry
+// The native halves of the com/vask/pay/JniApi entry points
+// (Java_com_vask_pay_JniApi_*, exported from the library): what each entry
 // does once its Java arguments are plain values. The Java side calls them on
 // its own threads; they only record the answer for the store layer's update
 // (or read the clock), and never create an engine object: an answer that

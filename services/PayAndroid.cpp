@@ -1,5 +1,7 @@
 #include "services/PayAndroid.h"
 
+#include "engine/JavaBridge.h"
+
 namespace Pelorin {
 
 // Named by the link of the game (see services/CMakeLists.txt), so that this
@@ -7,13 +9,12 @@ namespace Pelorin {
 extern "C" void fm_keep_pay_android() {}
 
 namespace {
-// Until the engine's Java bridge is here no Java side is reachable: every
-// method counts as missing.
-void callVoid(const char*, const char*) {}
-void callVoid(const char*, const char*, int) {}
-void callVoid(const char*, const char*, const std::string&, int) {}
-std::string callString(const char*, const char*) {
-    return std::string();
+template <class... A>
+void callVoid(const char* method, const char* signature, const A&... args) {
+    eng::JavaBridge::callStaticVoid(PayAndroid::kJavaClass, method, signature, args...);
+}
+std::string callString(const char* method) {
+    return eng::JavaBridge::callStaticString(PayAndroid::kJavaClass, method, "()Ljava/lang/String;");
 }
 }  // namespace
 
@@ -34,16 +35,16 @@ void PayAndroid::VELDRAN_gameKjhgfdExit() {
     callVoid("gameExit", "()V");
 }
 std::string PayAndroid::VELDRAN_getKjhgfdShopInfo() {
-    return callString("getShopInfo", "()Ljava/lang/String;");
+    return callString("getShopInfo");
 }
 std::string PayAndroid::VELDRAN_getKjhgfdCommonInfo() {
-    return callString("getCommonInfo", "()Ljava/lang/String;");
+    return callString("getCommonInfo");
 }
 void PayAndroid::VELDRAN_savaKjhgfdNetData(std::string data, int flag) {
     callVoid("savaNetData", "(Ljava/lang/String;I)V", data, flag);
 }
 std::string PayAndroid::VELDRAN_getKjhgfdNetSavaData() {
-    return callString("getNetSavaData", "()Ljava/lang/String;");
+    return callString("getNetSavaData");
 }
 void PayAndroid::VELDRAN_toKjhgfdGetNetData() {
     callVoid("toGetNetData", "()V");

@@ -15,6 +15,7 @@
 #include "services/Lib_PayJni.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/services/StoreTestSupport.h"
+#include "tests/support/FakeJava.h"
 
 using Pelorin::Lib_PayJni;
 
@@ -83,6 +84,21 @@ TEST_F(PurchaseCreditTest, EachPackCreditsItsCoins) {
             EXPECT_TRUE(eng::LogRecorder::contains("核对nShopID错误:nShopID=" + std::to_string(c.good)));
         }
     }
+}
+
+TEST_F(PurchaseCreditTest, TheFirstPackEverHidesTheBanner) {
+    fmtest::FakeJava java;
+    DataManager* data = DataManager::getInstance();
+    ASSERT_TRUE(data->getIsFirstPurchase());
+    EXPECT_FALSE(creditCoinPack(6));
+    EXPECT_TRUE(data->getIsFirstPurchase()) << "a good the shop does not sell is no purchase";
+    EXPECT_TRUE(creditCoinPack(3));
+    EXPECT_FALSE(data->getIsFirstPurchase());
+    EXPECT_EQ(java.count("hideBannerAd_Google"), 1u);
+    EXPECT_TRUE(creditCoinPack(1));
+    EXPECT_EQ(java.count("hideBannerAd_Google"), 1u) << "later packs leave the banner alone";
+    DataSaver::purgeInstance();
+    EXPECT_FALSE(DataSaver::getInstance()->getBool("VQisFirstPurchase", true)) << "stored";
 }
 
 TEST_F(PurchaseCreditTest, LaunchStartsTheStoreLayerAndThePriceTextsReadTheShop) {
