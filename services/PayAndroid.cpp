@@ -10,8 +10,8 @@ extern "C" void fm_keep_pay_android() {}
 
 namespace {
 template <class... A>
-void callVoid(const char* method, const char* signature, const A&... args) {
-    eng::JavaBridge::callStaticVoid(PayAndroid::kJavaClass, method, signature, args...);
+bool callVoid(const char* method, const char* signature, const A&... args) {
+    return eng::JavaBridge::callStaticVoid(PayAndroid::kJavaClass, method, signature, args...);
 }
 std::string callString(const char* method) {
     return eng::JavaBridge::callStaticString(PayAndroid::kJavaClass, method, "()Ljava/lang/String;");
@@ -29,7 +29,9 @@ Lib_MyClassInfo* PayAndroid::g_pMyClassInfo = [] {
 }();
 
 void PayAndroid::pay(int goodId) {
-    callVoid("pay", "(I)V", goodId);
+    // Without a Java side to ask, no answer would ever come and the good
+    // would stay blocked: the purchase is answered as failed instead.
+    if (!callVoid("pay", "(I)V", goodId)) payResult(goodId, false);
 }
 void PayAndroid::VELDRAN_gameKjhgfdExit() {
     callVoid("gameExit", "()V");

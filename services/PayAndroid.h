@@ -1,6 +1,7 @@
 // The platform store interface on Android: each operation calls a static
 // method of the Java class com/vask/pay/JniApi, looked up on every call. A
-// method that cannot be found is not called; its result is "".
+// method that cannot be found is not called; its result is "", and a
+// purchase that reached no Java side is answered as failed.
 #pragma once
 
 #include <string>

@@ -111,6 +111,24 @@ TEST_F(PayAndroidTest, TheStoreStartsOnTheJavaSidesTextsAndBuysThroughIt) {
     EXPECT_EQ(shop.received, (std::vector<storetest::Received>{{5, true}}));
 }
 
+TEST_F(PayAndroidTest, APurchaseThatReachesNoJavaSideFails) {
+    Pelorin::Lib_GameAbout* about = storetest::startStore();
+    ASSERT_NE(dynamic_cast<PayAndroid*>(about->getPayInterface()), nullptr);
+    storetest::RecordingListener shop;
+    {
+        fmtest::FakeJava java;  // without a pay method
+        shop.pay(2);
+        fmtest::stepFrames(1);
+        EXPECT_EQ(shop.received, (std::vector<storetest::Received>{{2, false}}));
+    }
+    // The good is not left blocked: the next purchase goes out.
+    fmtest::FakeJava java;
+    java.answer("pay", JavaValue());
+    shop.pay(2);
+    EXPECT_EQ(java.count("pay"), 1u);
+    EXPECT_EQ(about->pendingPurchases()[0].state, Pelorin::PayRequest::Waiting);
+}
+
 TEST_F(PayAndroidTest, TheEntriesRecordForTheGameThread) {
     usePlatform();
     Pelorin::Lib_GameAbout* about = storetest::startStore();
