@@ -9,6 +9,8 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
+#include "services/Lib_GameAbout.h"
+#include "services/Lib_PayManager.h"
 #include "tests/core/CoreFixture.h"
 
 namespace {
@@ -59,6 +61,28 @@ TEST_F(LaunchTest, FirstLaunchOnEmptyStores) {
 
     // The level folder is found through the search paths.
     EXPECT_NE(eng::FileUtils::getInstance()->fullPathForFilename("level001.txt"), "");
+}
+
+TEST_F(LaunchTest, StartsTheStoreLayerAfterTheGameDataAndBeforeTheFirstScene) {
+    ASSERT_TRUE(launch());
+    auto* about = Pelorin::Lib_GameAbout::peekInstance();
+    ASSERT_NE(about, nullptr);
+    EXPECT_NE(Pelorin::Lib_PayManager::_pSingle, nullptr);
+    EXPECT_TRUE(Pelorin::Lib_PayManager::VELDRAN_getKjhgfdFulfilment());
+    const auto& lines = eng::LogRecorder::lines();
+    auto at = [&](const std::string& text) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return static_cast<long>(i);
+        return -1L;
+    };
+    EXPECT_LT(at("launch: game data loaded"), at("store: asking for the network time"));
+    EXPECT_LT(at("store: asking for the network time"), at("launch: first scene running"));
+    // Without time servers the start handler runs in the next frame.
+    fmtest::stepFrames(1);
+    EXPECT_TRUE(about->VELDRAN_getKjhgfdIsAsynaTimeOver());
+    // The Android interface: nothing in this program names it, so only the
+    // link's anchor keeps its registration.
+    EXPECT_NE(about->getPayInterface(), nullptr);
 }
 
 TEST_F(LaunchTest, KeepsAViewThePlatformMadeAndReloadsCoins) {

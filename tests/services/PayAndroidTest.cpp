@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/JavaBridge.h"
+#include "lib/Lib_TimeTools.h"
 #include "services/Lib_CommonInfo.h"
 #include "services/Lib_ShopInfo.h"
 #include "services/PayAndroid.h"

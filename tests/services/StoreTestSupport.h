@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "lib/Lib_TimeTools.h"
 #include "services/Lib_GameAbout.h"
 #include "services/Lib_PayInterface.h"
 #include "services/Lib_PayListener.h"
@@ -112,13 +111,6 @@ public:
     std::vector<Received> received;
 };
 
-// Drops the store layer and forgets the time servers and difference.
-inline void resetStoreLayer() {
-    Pelorin::Lib_GameAbout::purgeInstance();
-    Pelorin::Lib_TimeTools::VELDRAN_setKjhgfdTimeServers("", "");
-    Pelorin::Lib_TimeTools::g_nTimeDiffent = 0;
-}
-
 // init() and the start handler, on the network time's failure when no
 // servers are set (the request fails in the next frame).
 inline Pelorin::Lib_GameAbout* startStore() {
@@ -130,17 +122,15 @@ inline Pelorin::Lib_GameAbout* startStore() {
 
 class StoreTest : public fmtest::EngineTest {
 protected:
+    // The engine fixture drops the store layer before and after each case.
     void SetUp() override {
         fmtest::EngineTest::SetUp();
-        resetStoreLayer();
         Pelorin::Lib_PayManager::VELDRAN_setKjhgfdFulfilment(
             [this](int goodId) { fulfilled.push_back(goodId); });
     }
     void TearDown() override {
-        resetStoreLayer();
-        Pelorin::Lib_PayManager::VELDRAN_setKjhgfdFulfilment(nullptr);
-        standIn_.reset();
         fmtest::EngineTest::TearDown();
+        standIn_.reset();
     }
     // The stand-in platform from now on (or none registered at all).
     void usePlatform(bool present = true) {
