@@ -54,9 +54,9 @@ private:
     bool closed_ = false;
 };
 
-class StoreThreads : public storetest::StoreTest {};
+class StoreThreadTest : public storetest::StoreTest {};
 
-TEST_F(StoreThreads, JavaThreadsAnswerWhileTheGameThreadRuns) {
+TEST_F(StoreThreadTest, JavaThreadsAnswerWhileTheGameThreadRuns) {
     usePlatform();
     platform.commonInfo = R"({"userid": "from-login"})";
     AnswerQueue queue;
