@@ -59,7 +59,7 @@ bool Lib_GameAbout::init() {
     if (m_bIsInit) return true;
     if (!eng::Node::init()) return false;
     m_bIsInit = true;
-    eng::log("store: asking for the network time");
+    eng::logDebug("store: asking for the network time");
     Lib_TimeTools::VELDRAN_asynKjhgfdNetTime([this](bool answered, long long difference) {
         VELDRAN_initKjhgfdAsynTimeHandle(answered, difference);
     });
@@ -86,9 +86,9 @@ void Lib_GameAbout::VELDRAN_initKjhgfdAsynTimeHandle(bool answered, long long di
     eng::Director::getInstance()->getScheduler().scheduleUpdate([this](float dt) { update(dt); }, this,
                                                                 kUpdatePriority, false);
     Lib_CommonInfo::VELDRAN_setKjhgfdCommonInfo(VELDRAN_getKjhgfdCommonInfo());
-    eng::log("store: started, network time %s, %s platform store, %zu shop goods",
-             answered ? "answered" : "not answered", m_pPayInterface ? "with" : "without",
-             Lib_ShopInfo::VELDRAN_getKjhgfdAllGoodInfos().size());
+    eng::logDebug("store: started, network time %s, %s platform store, %zu shop goods",
+                  answered ? "answered" : "not answered", m_pPayInterface ? "with" : "without",
+                  Lib_ShopInfo::VELDRAN_getKjhgfdAllGoodInfos().size());
 }
 
 void Lib_GameAbout::update(float dt) {

@@ -21,8 +21,9 @@ void Lib_GameAbout::pay(int goodId, int payId) {
         std::lock_guard<std::mutex> lock(m_payMutex);
         PayRequest* request = findRequest(m_vecPayRequests, goodId);
         if (request && request->state != PayRequest::Delivered) {
-            eng::log("store: purchase %d of good %d dropped: the good's last purchase is not delivered yet",
-                     payId, goodId);
+            eng::logDebug(
+                "store: purchase %d of good %d dropped: the good's last purchase is not delivered yet", payId,
+                goodId);
             return;
         }
         if (request) {

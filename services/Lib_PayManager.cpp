@@ -115,7 +115,7 @@ void Lib_PayManager::payResult(int goodId, bool ok, int payId) {
     if (ok) {
         fulfil(goodId, payId);
     } else {
-        eng::log("store: failed purchase %d of good %d: its shop is closed", payId, goodId);
+        eng::logDebug("store: failed purchase %d of good %d: its shop is closed", payId, goodId);
     }
 }
 
@@ -126,7 +126,8 @@ void Lib_PayManager::fulfil(int goodId, int payId) {
                  payId, goodId);
         return;
     }
-    eng::log("store: purchase %d of good %d succeeded with its shop closed; crediting it", payId, goodId);
+    eng::logDebug("store: purchase %d of good %d succeeded with its shop closed; crediting it", payId,
+                  goodId);
     fulfilment(goodId);
 }
 
