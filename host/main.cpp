@@ -22,6 +22,7 @@
 
 #include "engine/Input.h"
 #include "host/HostApi.h"
+#include "host/JavaVm.h"
 
 namespace fs = std::filesystem;
 
@@ -70,6 +71,20 @@ const char* kUsage =
     "  --lib PATH      the game library (default: libfruitgame.so next to the executable)\n"
     "  --verbose       every log line, the library's own output and the host's set-up lines\n"
     "                  (default: warnings and errors only)\n"
+    "  --java          start the app's Java side in this process first: a Java VM (libjvm of\n"
+    "                  $JAVA_HOME, else of the JDK the host was built with) with our jar, which\n"
+    "                  loads the game library as the app does on a phone; without it there is\n"
+    "                  no Java VM and every call to Java answers false, 0 or \"\"\n"
+    "  --jar PATH      the Java side's jar (default: fruitgame.jar next to the executable)\n"
+    "  --ads SPEC      with --java: what the ad networks do, key=value;... with the keys\n"
+    "                    interstitial=NAMES, video=NAMES (networks with one ready: Google,\n"
+    "                    Facebook, unity, Chartboost, Vungle, Applovin, Google_M, Google_L,\n"
+    "                    Facebook_H, comma-separated, or none or all; default Google and unity),\n"
+    "                    watch=full|skip, delay=MS (a shown video closes after MS, 300),\n"
+    "                    banner=PX (banner height in pixels, 100), bannerReady=yes|no,\n"
+    "                    native=yes|no\n"
+    "  --store SPEC    with --java: what the store does: pay=ok|fail|none, delay=MS (answers\n"
+    "                  come after MS, 300), login=ok|fail\n"
     "  --help          this text\n"
     "\n"
     "The log goes to standard error.\n"
@@ -91,6 +106,8 @@ struct Options {
     bool haveClock = false;
     int64_t clockMs = 0;
     std::vector<std::string> timeServers;
+    bool java = false;
+    std::string jar, ads, store;
 };
 
 enum class Kind { Touch, Key, Background, Foreground };
@@ -160,17 +177,18 @@ int parseOptions(int argc, char** argv, Options& o) {
             say(name + ": " + why + " (see --help)");
             return 2;
         };
-        if (name == "--help" || name == "--dump" || name == "--verbose") {
+        if (name == "--help" || name == "--dump" || name == "--verbose" || name == "--java") {
             if (inlineValue) return bad("takes no value");
             if (name == "--help") {
                 std::fputs(kUsage, stdout);
                 return -1;
             }
-            (name == "--dump" ? o.dump : o.verbose) = true;
+            (name == "--dump" ? o.dump : name == "--verbose" ? o.verbose : o.java) = true;
             continue;
         }
-        static const char* withValue[] = {"--frame", "--data",  "--assets", "--time", "--script",
-                                          "--seed",  "--clock", "--lib",    "--play", "--time-server"};
+        static const char* withValue[] = {"--frame", "--data",  "--assets",     "--time", "--script",
+                                          "--seed",  "--clock", "--lib",        "--play", "--jar",
+                                          "--ads",   "--store", "--time-server"};
         if (std::find_if(std::begin(withValue), std::end(withValue),
                          [&](const char* n) { return name == n; }) == std::end(withValue)) {
             say("unknown option " + name + " (see --help)");
@@ -212,7 +230,17 @@ int parseOptions(int argc, char** argv, Options& o) {
         } else if (name == "--play") {
             if (!parseInteger(value, o.playLevel) || o.playLevel < 1 || o.playLevel > 1200)
                 return bad("expected a level from 1 to 1200");
+        } else if (name == "--jar") {
+            o.jar = value;
+        } else if (name == "--ads") {
+            o.ads = value;
+        } else if (name == "--store") {
+            o.store = value;
         }
+    }
+    if (!o.java && (!o.jar.empty() || !o.ads.empty() || !o.store.empty())) {
+        say("--jar, --ads and --store need --java (see --help)");
+        return 2;
     }
     return 0;
 }
@@ -343,6 +371,43 @@ bool loadApi(void* lib, Api& api) {
     return ok;
 }
 
+// Starts the Java side, which loads the library at lib once more: the same
+// file, so the process keeps one copy and its JNI_OnLoad sees this VM.
+// Answers false, having said why, when it cannot.
+bool startJava(const Options& o, const std::string& lib) {
+    const fs::path libPath = fs::absolute(lib);
+    const fs::path folder = libPath.parent_path();
+    std::error_code ec;
+    if (!fs::equivalent(libPath, folder / "libfruitgame.so", ec)) {
+        say("--java: the Java side loads libfruitgame.so from the library's folder, and " + lib +
+            " is not that file");
+        return false;
+    }
+    if (!fs::is_regular_file(o.jar, ec)) {
+        say("--java: no jar at " + o.jar);
+        return false;
+    }
+    hostjava::VmSetup setup;
+    setup.libjvm = hostjava::defaultLibjvm(FM_LIBJVM);
+    setup.classPath = o.jar;
+    setup.libraryPath = folder.string();
+    if (!o.ads.empty()) setup.options.push_back("-Dfruitgame.ads=" + o.ads);
+    if (!o.store.empty()) setup.options.push_back("-Dfruitgame.store=" + o.store);
+    JNIEnv* env = nullptr;
+    std::string why;
+    if (!hostjava::startVm(setup, &env, why)) {
+        say("--java: " + why);
+        return false;
+    }
+    why = hostjava::startApp(env);
+    if (!why.empty()) {
+        say("--java: the Java side did not start: " + why);
+        return false;
+    }
+    if (o.verbose) say("Java side " + o.jar + " (libjvm " + setup.libjvm + ")");
+    return true;
+}
+
 enum class Player { Playing, Ended, Stuck };
 
 // One frame of the scripted player: prints what it says and injects its
@@ -384,6 +449,7 @@ int main(int argc, char** argv) {
 
     const std::string exeDir = executableDir();
     if (opt.lib.empty()) opt.lib = (fs::path(exeDir) / "libfruitgame.so").string();
+    if (opt.java && opt.jar.empty()) opt.jar = (fs::path(exeDir) / "fruitgame.jar").string();
     if (opt.assets.empty()) {
         opt.assets = defaultAssets(exeDir);
         if (!fs::is_directory(opt.assets))
@@ -432,6 +498,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (opt.java && !startJava(opt, opt.lib)) return 1;
     if (opt.verbose) {
         say("library " + opt.lib);
         say("writable folder " + opt.data + (madeData.empty() ? "" : " (removed at the end)"));

@@ -1,0 +1,34 @@
+// Starting the app's Java side in this process: a Java VM from a libjvm found
+// at run time (the game library never links it), with our jar on the class
+// path and the game library's folder as the place System.loadLibrary looks,
+// so that the VM opens the very library this process loaded and hands itself
+// over in its JNI_OnLoad.
+#pragma once
+
+#include <jni.h>
+
+#include <string>
+#include <vector>
+
+namespace hostjava {
+
+struct VmSetup {
+    std::string libjvm;                // path of libjvm.so
+    std::string classPath;             // the app's jar
+    std::string libraryPath;           // the folder of libfruitgame.so
+    std::vector<std::string> options;  // more VM options ("-Dname=value")
+};
+
+// $JAVA_HOME/lib/server/libjvm.so when JAVA_HOME is set, else the fallback.
+std::string defaultLibjvm(const std::string& fallback);
+
+// Creates the process's one Java VM; the calling thread becomes its first
+// thread. Null, with the reason in why, when that fails. A process cannot
+// make a second VM, not even after destroying the first.
+JavaVM* startVm(const VmSetup& setup, JNIEnv** env, std::string& why);
+
+// Runs the desktop app's start, which loads the native library as the
+// activity does on a phone. Answers "" or the reason it failed.
+std::string startApp(JNIEnv* env);
+
+}  // namespace hostjava
