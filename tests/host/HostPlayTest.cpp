@@ -133,4 +133,61 @@ TEST(HostPlayTest, ABadLevelNumberIsABadOptionAndAMissingLevelCannotStart) {
     EXPECT_TRUE(said(p, "cannot play level 21")) << p.lines.size();
 }
 
+// The sprite of the given frame in a scene dump: its position.
+bool spriteAt(const Played& p, const std::string& frame, float& x, float& y) {
+    for (const std::string& line : p.lines) {
+        if (line.find("frame=\"" + frame + "\"") == std::string::npos) continue;
+        const size_t pos = line.find(" pos=(");
+        return pos != std::string::npos && std::sscanf(line.c_str() + pos, " pos=(%f,%f)", &x, &y) == 2;
+    }
+    return false;
+}
+
+TEST(HostPlayTest, WithTheJavaSideTheLevelPlaysTheSame) {
+    Played plain = playLevel(1);
+    Played java = runHost("--play 1 --seed 1 --clock 1790000000000 --java", false);
+    ASSERT_EQ(java.status, 0);
+    EXPECT_EQ(java.lines, plain.lines);
+}
+
+TEST(HostPlayTest, TheBannerHeightComesFromTheJavaSideInDesignUnits) {
+    // 720x1280 on the 852x1136 design: the vertical scale is 1280 / 1136.
+    const float scaleY = 1280.f / 1136.f;
+    const std::string dump = "--play 1 --seed 1 --time 0.5 --dump";
+    float barY0 = 0, x = 0, y = 0;
+    Played plain = runHost(dump, false);
+    ASSERT_EQ(plain.status, 3);  // unfinished: the run is short
+    ASSERT_TRUE(spriteAt(plain, "btnBgOrange.png", x, barY0));
+    EXPECT_FALSE(spriteAt(plain, "ad_banner.png", x, y)) << "no room kept without a banner";
+    for (int px : {100, 250}) {
+        SCOPED_TRACE(px);
+        Played java = runHost(dump + " --java --ads banner=" + std::to_string(px), false);
+        ASSERT_EQ(java.status, 3);
+        const float height = px / scaleY;
+        ASSERT_TRUE(spriteAt(java, "ad_banner.png", x, y));
+        EXPECT_NEAR(y, height / 2, 0.01f);
+        ASSERT_TRUE(spriteAt(java, "btnBgOrange.png", x, y));
+        EXPECT_NEAR(y, barY0 + height, 0.01f) << "the booster bar stands on the banner";
+    }
+}
+
+TEST(HostPlayTest, TheJavaSidesOptionsAreChecked) {
+    const struct {
+        const char* args;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"--ads banner=1", 2, "need --java"},
+        {"--java --ads video=Nobody", 1, "unknown name \"Nobody\""},
+        {"--java --store pay=maybe", 1, "pay=maybe: expected one of ok, fail, none"},
+        {"--java --jar /nonexistent.jar", 1, "no jar at /nonexistent.jar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        Played p = runHost(std::string("--time 0.1 ") + c.args, true);
+        EXPECT_EQ(p.status, c.status);
+        EXPECT_TRUE(said(p, c.said));
+    }
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
-// The advertising tests' stand-in for the Java side's threads, and a fixture
-// with a running scene, a clean advertising bridge and a fake Java side.
+// The advertising tests' stand-in for the Java side's threads, a fixture with
+// a running scene, a clean advertising bridge and a record of the outcomes
+// posted (the JVM tests use it with the real Java side), and the same with a
+// fake Java side.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -65,7 +68,7 @@ inline void onOtherThread(const std::function<void()>& fn) {
     t.join();
 }
 
-class AdsTest : public fmtest::EngineTest {
+class OutcomeTest : public fmtest::EngineTest {
 protected:
     struct Outcome {
         int value;
@@ -93,9 +96,19 @@ protected:
         for (const Outcome& o : outcomes_) v.push_back(o.value);
         return v;
     }
+    // Steps frames until n outcomes have arrived, for at most ten seconds.
+    bool stepUntilOutcomes(size_t n) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (outcomes_.size() < n && std::chrono::steady_clock::now() < end) fmtest::stepFrames(1);
+        return outcomes_.size() >= n;
+    }
 
-    fmtest::FakeJava java_;
     std::vector<Outcome> outcomes_;  // game thread only
+};
+
+class AdsTest : public OutcomeTest {
+protected:
+    fmtest::FakeJava java_;
 };
 
 }  // namespace adstest

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 
 #include "services/QBLT_Advertise.h"
 #include "tests/services/AdsTestSupport.h"
@@ -15,7 +14,7 @@ using eng::JavaValue;
 
 enum class Plan { NoVideo, Watched, Skipped };
 
-class RewardThreadsTest : public adstest::AdsTest {
+class RewardThreadTest : public adstest::AdsTest {
 protected:
     // The Java side: runOnUIMainThread calls back on the UI thread; a shown
     // video closes later on the worker thread, watched or skipped.
@@ -36,12 +35,6 @@ protected:
             return JavaValue(true);
         });
     }
-    // Steps frames until n outcomes have arrived, for at most a few seconds.
-    bool stepUntilOutcomes(size_t n) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (outcomes_.size() < n && std::chrono::steady_clock::now() < end) fmtest::stepFrames(1);
-        return outcomes_.size() >= n;
-    }
 
     std::atomic<Plan> plan_{Plan::NoVideo};
     // The UI thread posts to the worker: it stops first.
@@ -49,7 +42,7 @@ protected:
     adstest::TaskThread ui_;
 };
 
-TEST_F(RewardThreadsTest, EveryOutcomeArrivesOnTheGameThreadExactlyOnce) {
+TEST_F(RewardThreadTest, EveryOutcomeArrivesOnTheGameThreadExactlyOnce) {
     wireJavaSide();
     const Plan plans[] = {Plan::NoVideo, Plan::Watched, Plan::Skipped};
     std::vector<int> expected;
@@ -69,7 +62,7 @@ TEST_F(RewardThreadsTest, EveryOutcomeArrivesOnTheGameThreadExactlyOnce) {
     EXPECT_EQ(java_.count("showAlert"), static_cast<size_t>(kRounds / 3));
 }
 
-TEST_F(RewardThreadsTest, ReportsRacingThePollAreNeitherLostNorDoubled) {
+TEST_F(RewardThreadTest, ReportsRacingThePollAreNeitherLostNorDoubled) {
     QBLT_Advertise::WOLM_showRewardVideoAds();
     constexpr int kReports = 2000;
     std::atomic<bool> done{false};
