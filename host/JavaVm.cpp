@@ -33,6 +33,8 @@ JavaVM* startVm(const VmSetup& setup, JNIEnv** env, std::string& why) {
         "-Xrs",
         // One collector thread: the game does not need more, and machines are shared.
         "-XX:+UseSerialGC",
+        // Nothing outside the process is to attach to the game's VM.
+        "-XX:+DisableAttachMechanism",
     };
     texts.insert(texts.end(), setup.options.begin(), setup.options.end());
     std::vector<JavaVMOption> options(texts.size());
