@@ -16,10 +16,13 @@ struct Played {
     std::vector<std::string> lines;
 };
 
-// The host's standard output, with its log too when asked.
+// The host's standard output, with its log too when asked. LeakSanitizer
+// cannot walk the threads of a Java VM: runs with --java go without its check.
 Played runHost(const std::string& args, bool withLog, const std::string& folder = "") {
-    std::string cmd = (folder.empty() ? "" : "cd '" + folder + "' && ") + std::string(FM_HOST_BIN) + " " +
-                      args + (withLog ? " 2>&1" : " 2>/dev/null");
+    const bool java = args.find("--java") != std::string::npos;
+    std::string cmd = (folder.empty() ? "" : "cd '" + folder + "' && ") +
+                      (java ? "ASAN_OPTIONS=detect_leaks=0 " : "") + std::string(FM_HOST_BIN) + " " + args +
+                      (withLog ? " 2>&1" : " 2>/dev/null");
     Played p;
     FILE* out = popen(cmd.c_str(), "r");
     if (!out) return p;
