@@ -5,6 +5,7 @@
 
 #include <jni.h>
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
