@@ -14,12 +14,17 @@
 #include "engine/Containers.h"
 #include "engine/JavaBridge.h"
 #include "engine/Notification.h"
+#include "engine/Platform.h"
+#include "lib/Lib_TimeTools.h"
 #include "services/ADS_api.h"
+#include "services/Lib_CommonInfo.h"
 #include "tests/jvm/JvmSupport.h"
 
 namespace jvmtest {
 
 namespace {
+
+const char* const kJniApi = "com/vask/pay/JniApi";
 
 struct Checks {
     int failed = 0;
@@ -52,7 +57,7 @@ int runFirstChild(const std::string& first) {
         const char* method;
     } firsts[] = {
         {"AdsApi", "com/vask/ad/AdsApi", "showMoreGames"},
-        {"JniApi", "com/vask/pay/JniApi", "gameExit"},
+        {"JniApi", kJniApi, "gameExit"},
     };
     const auto* pick =
         std::find_if(std::begin(firsts), std::end(firsts), [&](const auto& f) { return first == f.name; });
@@ -103,6 +108,16 @@ int runFirstChild(const std::string& first) {
     ADS_api::upAdReward(0.f);
     eng::NotificationCenter::getInstance()->removeAllObservers(&posted);
     c.check(posted == 1, "the reported video reached the game as 1");
+
+    // JniApi's natives, straight through the VM.
+    eng::Clock::setFixedMs(1'790'000'000'000);
+    c.check(eng::JavaBridge::callStaticLong(kJniApi, "nativeGetNowTime", "()J") ==
+                Pelorin::Lib_TimeTools::VELDRAN_getKjhgfdTimestamp(),
+            "JniApi.nativeGetNowTime answered the game's time");
+    c.check(eng::JavaBridge::callStaticVoid(kJniApi, "nativeSetCommonInfoUserId", "(Ljava/lang/String;)V",
+                                            "linked") &&
+                Pelorin::Lib_CommonInfo::VELDRAN_getKjhgfdUserId() == "linked",
+            "JniApi.nativeSetCommonInfoUserId set the user id");
     return c.failed == 0 ? 0 : 1;
 }
 
