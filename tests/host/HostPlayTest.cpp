@@ -174,6 +174,22 @@ TEST(HostPlayTest, TheBannerHeightComesFromTheJavaSideInDesignUnits) {
     }
 }
 
+TEST(HostPlayTest, WithTheJavaSideTheLaunchReadsOurShopDescription) {
+    const struct {
+        const char* args;
+        const char* started;
+    } cases[] = {
+        {"", "with platform store, 0 shop goods"},
+        {" --java", "with platform store, 5 shop goods"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        Played p = runHost(std::string("--verbose --time 0.2") + c.args, true);
+        EXPECT_EQ(p.status, 0);
+        EXPECT_TRUE(said(p, std::string("store: started, network time not answered, ") + c.started));
+    }
+}
+
 TEST(HostPlayTest, TheJavaSidesOptionsAreChecked) {
     const struct {
         const char* args;
