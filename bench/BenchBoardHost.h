@@ -1,10 +1,12 @@
 // The play scene as the board benchmarks need it, and a board driven frame by
-// frame on it: fruit atlases loaded, a seeded random source, a sample level.
+// frame on it: fruit atlases loaded, a seeded random source, a sample level,
+// a data folder of its own.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "bench/BenchDataFolder.h"
 #include "board/Box.h"
 #include "core/DataManager.h"
 #include "engine/Director.h"
@@ -86,6 +88,7 @@ public:
         return frames;
     }
 
+    benchdata::DataFolder data;
     Host host;
     eng::Ref<Box> box;
 };

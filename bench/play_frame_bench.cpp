@@ -1,15 +1,21 @@
-// One frame of the play scene while a cascade runs and collected pieces fly
-// to the goal panel, on a sample level played by the host's scripted player.
-// Only such frames are timed; the frames in between (the player's touches,
-// the board at rest, a restart after the level ends) are not.
+// Frames of the play scene on sample levels played by the host's scripted
+// player, with the game's own writes to a data folder of the bench's own.
+//
+// BM_PlayFrameDuringCascade times one frame while a cascade runs and collected
+// pieces fly to the goal panel; the frames in between are not timed.
+// BM_WholeLevelFrames times every frame of a whole level, from the first frame
+// the player plays to its outcome (the level's start-up is left out), and
+// reports the median, the 99th percentile and the longest frame over all the
+// levels it played: what a player feels as a stutter.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "bench/BenchDataFolder.h"
 #include "board/Box.h"
 #include "core/DataManager.h"
 #include "engine/Director.h"
@@ -26,17 +32,14 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
-std::string setUpEngine() {
+void setUpEngine() {
     eng::LogRecorder::setEcho(false);
     auto* director = eng::Director::getInstance();
     director->reset();
     eng::NotificationCenter::getInstance()->setRecording(false);
     eng::Clock::setFixedMs(1'790'000'000'000);
     eng::Random::seed(1);
-    std::string dir = (std::filesystem::temp_directory_path() / "fmbench-XXXXXX").string();
-    if (!mkdtemp(&dir[0])) dir = std::filesystem::temp_directory_path().string();
     auto* files = eng::FileUtils::getInstance();
-    files->setWritablePath(dir);
     files->setAssetRoots({FM_ASSETS_DIR});
     files->setSearchPaths(
         {"xhdpi", "xhdpi/Brixomantel", "xhdpi/Animations", "font", "sound", "level", "effect", "numbers"});
@@ -48,7 +51,6 @@ std::string setUpEngine() {
     director->setOpenGLView(view);
     director->runWithScene(eng::Scene::create());
     director->step(kFrame);
-    return dir;
 }
 
 PlayScene* runningPlayScene() {
@@ -68,10 +70,13 @@ int flightsInTheAir(PlayScene* scene) {
     return n;
 }
 
-// Hands the player's touches to the engine, as the host does.
-void feedPlayer() {
+// Hands the player's touches to the engine, as the host does; answers whether
+// the player is done.
+bool feedPlayer() {
     std::istringstream answer(HostPlayer::instance().next());
+    bool done = false;
     for (std::string line; std::getline(answer, line);) {
+        if (line == "done") done = true;
         std::istringstream in(line);
         std::string word, phase;
         float x = 0, y = 0;
@@ -82,10 +87,12 @@ void feedPlayer() {
                                                : eng::TouchPhase::Ended;
         eng::Director::getInstance()->injectTouch(p, 9, {x, y});
     }
+    return done;
 }
 
 void BM_PlayFrameDuringCascade(benchmark::State& state) {
-    const std::string dir = setUpEngine();
+    benchdata::DataFolder data;
+    setUpEngine();
     const unsigned level = static_cast<unsigned>(state.range(0));
     auto* director = eng::Director::getInstance();
     HostPlayer& player = HostPlayer::instance();
@@ -119,10 +126,52 @@ void BM_PlayFrameDuringCascade(benchmark::State& state) {
     state.counters["actions"] = static_cast<double>(actions) / n;
     state.counters["restarts"] = static_cast<double>(restarts);
     director->reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_PlayFrameDuringCascade)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double percentile(std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0.0;
+    const size_t i = static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(i, sorted.size() - 1)];
+}
+
+// One iteration plays one whole level; its time is the sum of its frames.
+void BM_WholeLevelFrames(benchmark::State& state) {
+    benchdata::DataFolder data;
+    setUpEngine();
+    const unsigned level = static_cast<unsigned>(state.range(0));
+    auto* director = eng::Director::getInstance();
+    HostPlayer& player = HostPlayer::instance();
+    std::vector<double> frames;  // milliseconds
+    for (auto _ : state) {
+        if (!player.start(level).empty()) {
+            state.SkipWithError("the level cannot be played");
+            break;
+        }
+        // Start-up, not timed: the frame that brings the play scene in.
+        eng::Ref<eng::Scene> next = director->getNextScene();
+        while (next && director->getRunningScene() != next.get()) director->step(kFrame);
+        double total = 0;
+        for (int guard = 0; guard < 60 * 600; ++guard) {
+            if (feedPlayer()) break;
+            const auto t0 = std::chrono::steady_clock::now();
+            director->step(kFrame);
+            const auto t1 = std::chrono::steady_clock::now();
+            const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            frames.push_back(ms);
+            total += ms;
+        }
+        state.SetIterationTime(total / 1000.0);
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["frames"] = static_cast<double>(frames.size()) / static_cast<double>(state.iterations());
+    state.counters["p50_ms"] = percentile(frames, 0.50);
+    state.counters["p99_ms"] = percentile(frames, 0.99);
+    state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
+    director->reset();
+}
+// 20: bombs and the busiest cascades; 18: conveyor belts.
+BENCHMARK(BM_WholeLevelFrames)->Arg(20)->Arg(18)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
