@@ -197,14 +197,18 @@ eng::Dictionary* DataManager::getCurLevelConfig() {
     auto* files = eng::FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(name);
     std::vector<uint8_t> data;
-    if (!path.empty()) data = files->getDataFromFile(path);
+    bool tooBig = false;
+    if (!path.empty()) data = files->getDataFromFile(path, kMaxLevelFileBytes, &tooBig);
+    if (tooBig)
+        eng::log("level file %s: over %zu MB, the level has no configuration", name.c_str(),
+                 kMaxLevelFileBytes >> 20);
     size_t skip = 0;
     if (data.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) skip = 3;
     eng::Dictionary* config = nullptr;
     if (data.size() > skip)
         config = JSONConverter::sharedConverter()->dictionaryFrom(
             reinterpret_cast<const char*>(data.data()) + skip, data.size() - skip);
-    if (!config)
+    if (!config && !tooBig)
         eng::log("level file %s: missing or not a JSON object, the level has no configuration", name.c_str());
     levelConfig_ = config;
     return levelConfig_;

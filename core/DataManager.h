@@ -30,6 +30,8 @@ constexpr LevelState kLevelThreeStars = 4;
 using BoosterKind = int;
 
 constexpr unsigned kMaxLevel = 1200;
+// A larger level file is not read: the level has no configuration.
+constexpr size_t kMaxLevelFileBytes = 1u << 20;
 
 class DataManager {
 public:

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "core/Engypter.h"
 #include "core/JSONConverter.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/SaveWriter.h"
 
 namespace {
 DataSaver* g_saver = nullptr;
@@ -29,10 +31,15 @@ void DataSaver::purgeInstance() {
 
 void DataSaver::init() {
     path_ = eng::FileUtils::getInstance()->getWritablePath() + kFileName;
+    eng::SaveWriter& writer = eng::SaveWriter::instance();
+    writer.waitUntilDurable("store load");
+    writer.removeStaleTemporaryFiles(path_);
     std::string text;
     std::ifstream in(path_, std::ios::binary);
     // Remembered apart: the stream is in a failed state once it has read to the end.
     const bool opened = static_cast<bool>(in);
+    std::error_code ec;
+    const auto size = opened ? std::filesystem::file_size(path_, ec) : 0;
     if (!opened) {
         const int why = errno;
         std::printf("open file error: %s\n", path_.c_str());
@@ -40,11 +47,18 @@ void DataSaver::init() {
         // No file is a first launch; anything else is worth a warning.
         if (why != ENOENT)
             eng::log("%s: cannot be opened (%s), the store starts empty", path_.c_str(), std::strerror(why));
+    } else if (!ec && size > kMaxFileBytes) {
+        eng::log("%s is over %zu MB; the store starts empty", path_.c_str(), kMaxFileBytes >> 20);
     } else {
+        // Lines joined without their breaks; reading stops past the cap, should the file grow meanwhile.
         std::string line;
-        while (std::getline(in, line)) {
+        while (text.size() <= kMaxFileBytes && std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             text += line;
+        }
+        if (text.size() > kMaxFileBytes) {
+            eng::log("%s is over %zu MB; the store starts empty", path_.c_str(), kMaxFileBytes >> 20);
+            text.clear();
         }
     }
     if (!text.empty()) text = decode(text);
@@ -57,20 +71,35 @@ void DataSaver::init() {
 }
 
 void DataSaver::setInt(const std::string& key, int v) {
-    values_->setObject(NumberValue::create(v), key);
+    changed(key, NumberValue::create(v));
 }
 void DataSaver::setBool(const std::string& key, bool v) {
-    values_->setObject(NumberValue::create(v), key);
+    changed(key, NumberValue::create(v));
 }
 void DataSaver::setFloat(const std::string& key, float v) {
-    values_->setObject(NumberValue::create(v), key);
+    changed(key, NumberValue::create(v));
 }
 void DataSaver::setDouble(const std::string& key, double v) {
-    values_->setObject(NumberValue::create(v), key);
+    changed(key, NumberValue::create(v));
 }
 
 void DataSaver::setString(const std::string& key, const std::string& v) {
-    values_->setObject(eng::String::create(std::string(v.c_str())), key);
+    changed(key, eng::String::create(std::string(v.c_str())));
+}
+
+// Stored, and the store marked changed unless the value is the one it holds.
+void DataSaver::changed(const std::string& key, eng::Object* value) {
+    eng::Object* old = values_->objectForKey(key);
+    auto* oldNumber = dynamic_cast<NumberValue*>(old);
+    auto* newNumber = dynamic_cast<NumberValue*>(value);
+    auto* oldString = dynamic_cast<eng::String*>(old);
+    auto* newString = dynamic_cast<eng::String*>(value);
+    const bool same = (oldNumber && newNumber && oldNumber->intValue() == newNumber->intValue() &&
+                       oldNumber->doubleValue() == newNumber->doubleValue()) ||
+                      (oldString && newString && oldString->getString() == newString->getString());
+    if (same) return;
+    values_->setObject(value, key);
+    dirty_ = true;
 }
 
 int DataSaver::getInt(const std::string& key, int def) {
@@ -98,14 +127,16 @@ std::string DataSaver::getString(const std::string& key, const std::string& def)
     return s ? s->getString() : def;
 }
 
-bool DataSaver::flush() {
+void DataSaver::flush() {
+    if (!dirty_) {
+        eng::SaveWriter::instance().retryFailed();
+        return;
+    }
+    dirty_ = false;
     std::string text = JSONConverter::sharedConverter()->strFrom(values_);
     if (!text.empty()) text = encode(text);
-    if (!eng::FileUtils::getInstance()->writeStringToFile(text + "\n", path_)) {
-        eng::log("%s: write failed, the previous file is kept", kFileName);
-        return false;
-    }
-    return true;
+    text += '\n';
+    eng::SaveWriter::instance().write(path_, std::move(text));
 }
 
 std::string DataSaver::encode(const std::string& text) {

@@ -1,8 +1,10 @@
 // A small key-value store kept enciphered in "VQDefault.txt" in the writable
 // path: coins, lives, the life limit and the first-purchase flag. Changes live
-// in memory until flush() writes the whole store.
+// in memory until flush() hands the whole enciphered store to the save writer,
+// which puts it on disk off the game thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/Containers.h"
@@ -11,6 +13,8 @@
 class DataSaver {
 public:
     static constexpr const char* kFileName = "VQDefault.txt";
+    // A larger file is not read: the store starts empty.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
 
     static DataSaver* getInstance();
     // Drops the singleton so that the next getInstance() loads the file
@@ -30,9 +34,11 @@ public:
     double getDouble(const std::string& key, double def);
     std::string getString(const std::string& key, const std::string& def);
 
-    // Writes the whole store through a temporary file and a rename; false
-    // (one log line, the old file kept) when the write fails.
-    bool flush();
+    // Hands the whole store to the save writer when it changed since the last
+    // flush (else tries a failed write again); returns at once. The writer
+    // replaces the file through a temporary file and a rename; a failed write
+    // keeps the old file and is logged there.
+    void flush();
 
     std::string encode(const std::string& text);
     std::string decode(const std::string& text);
@@ -43,6 +49,9 @@ private:
     DataSaver() = default;
     void init();
 
+    void changed(const std::string& key, eng::Object* value);
+
     eng::Ref<eng::Dictionary> values_;
     std::string path_;
+    bool dirty_ = true;  // changed since the last hand-over; the first flush always writes
 };

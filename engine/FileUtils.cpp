@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -218,7 +219,13 @@ bool FileUtils::isFileExist(const std::string& name) const {
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    return getDataFromFile(name, SIZE_MAX, nullptr);
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name, size_t maxBytes,
+                                                bool* tooBig) const {
     std::vector<uint8_t> data;
+    if (tooBig) *tooBig = false;
     std::string path = fullPathForFilename(name);
     if (path.empty()) return data;
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -228,7 +235,17 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     }
     uint8_t buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
+    // Read by chunks up to one byte past the cap, so a file that grows meanwhile is caught too.
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (n > maxBytes - data.size()) {
+            data.clear();
+            data.shrink_to_fit();
+            if (tooBig) *tooBig = true;
+            std::fclose(f);
+            return data;
+        }
+        data.insert(data.end(), buf, buf + n);
+    }
     if (std::ferror(f)) {
         log("FileUtils: read error in %s", path.c_str());
         data.clear();
@@ -243,15 +260,58 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
-    if (fullPath.empty() || fullPath.back() == '/') {
-        log("FileUtils: cannot write \"%s\": not a file name", fullPath.c_str());
-        return false;
-    }
+    std::string error;
+    if (writeStringToFile(data, fullPath, &error)) return true;
+    log("FileUtils: cannot write %s; the previous file is kept", error.c_str());
+    return false;
+}
+
+namespace {
+
+// The folder of a file path and the name of its temporary files without the
+// six characters mkstemp fills in. Same folder as the target, so that the
+// rename cannot cross file systems.
+void temporaryNameOf(const std::string& fullPath, std::string& dir, std::string& prefix) {
     size_t slash = fullPath.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : fullPath.substr(0, slash));
+    dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : fullPath.substr(0, slash));
     std::string base = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
-    // Same folder as the target, so that the rename cannot cross file systems.
-    std::string temp = join(dir, "." + base + ".tmp-XXXXXX");
+    prefix = "." + base + ".tmp-";
+}
+
+constexpr size_t kTemporarySuffix = 6;  // mkstemp's XXXXXX
+
+}  // namespace
+
+int FileUtils::removeTemporaryFilesOf(const std::string& fullPath) const {
+    if (fullPath.empty() || fullPath.back() == '/') return 0;
+    std::string dir, prefix;
+    temporaryNameOf(fullPath, dir, prefix);
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + kTemporarySuffix || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        // Our own files only: no folder, nothing a link points at.
+        struct stat st;
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath,
+                                  std::string* error) const {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (fullPath.empty() || fullPath.back() == '/') return fail("\"" + fullPath + "\" (not a file name)");
+    std::string dir, prefix;
+    temporaryNameOf(fullPath, dir, prefix);
+    std::string temp = join(dir, prefix + std::string(kTemporarySuffix, 'X'));
 
     const char* step = "create a temporary file";
     int fd = ::mkstemp(&temp[0]);
@@ -290,9 +350,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
         ::unlink(temp.c_str());
         errno = savedErrno;
     }
-    log("FileUtils: cannot write %s (%s: %s); the previous file is kept", fullPath.c_str(), step,
-        std::strerror(errno));
-    return false;
+    return fail(fullPath + " (" + step + ": " + std::strerror(errno) + ")");
 }
 
 bool FileUtils::removeFile(const std::string& fullPath) const {

@@ -33,10 +33,19 @@ public:
 
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
+    // As above, but a file longer than maxBytes is not read: the answer is
+    // empty and *tooBig set (the caller logs it with its own safe default).
+    std::vector<uint8_t> getDataFromFile(const std::string& name, size_t maxBytes, bool* tooBig) const;
     // Writes through a temporary file in the same folder and a rename, so a
     // crash or a full disk never leaves a half-written file. False on failure
     // (the old file is then untouched).
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+    // The same without the log line: on failure *error says what failed.
+    bool writeStringToFile(const std::string& data, const std::string& fullPath, std::string* error) const;
+    // Removes the temporary files that writes of fullPath leave when the
+    // process is killed between creating and renaming one; answers how many.
+    // Only call it while nothing writes that file.
+    int removeTemporaryFilesOf(const std::string& fullPath) const;
     bool removeFile(const std::string& fullPath) const;
     bool createDirectory(const std::string& path) const;
 

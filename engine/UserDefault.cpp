@@ -4,9 +4,12 @@
 #include <tinyxml2.h>
 
 #include <charconv>
+#include <cstdint>
+#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/SaveWriter.h"
 
 // File layout:
 //   <?xml version="1.0" encoding="UTF-8"?>
@@ -81,12 +84,24 @@ std::string UserDefault::filePath() const {
 void UserDefault::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;
+    // The first flush writes the file, whatever it held.
+    dirty_ = true;
     values_.clear();
     std::string path = filePath();
+    SaveWriter& writer = SaveWriter::instance();
+    writer.waitUntilDurable("settings load");
+    writer.removeStaleTemporaryFiles(path);
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return;  // first launch: nothing stored yet
 
-    std::string text = FileUtils::getInstance()->getStringFromFile(path);
+    bool tooBig = false;
+    std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(path, kMaxFileBytes, &tooBig);
+    if (tooBig) {
+        log("UserDefault: %s is over %zu MB; starting with no stored values", path.c_str(),
+            kMaxFileBytes >> 20);
+        return;
+    }
+    std::string text(data.begin(), data.end());
     tinyxml2::XMLDocument doc;
     tinyxml2::XMLError err = doc.Parse(text.data(), text.size());
     const tinyxml2::XMLElement* root = err == tinyxml2::XML_SUCCESS ? doc.RootElement() : nullptr;
@@ -165,21 +180,31 @@ void UserDefault::setDoubleForKey(const char* key, double v) {
 void UserDefault::setStringForKey(const char* key, const std::string& v) {
     if (!key) return;
     ensureLoaded();
-    values_[key] = v;
+    auto [it, added] = values_.try_emplace(key, v);
+    if (!added) {
+        if (it->second == v) return;
+        it->second = v;
+    }
+    dirty_ = true;
 }
 
 void UserDefault::deleteValueForKey(const char* key) {
     if (!key) return;
     ensureLoaded();
-    values_.erase(key);
+    if (values_.erase(key) > 0) dirty_ = true;
 }
 
 bool UserDefault::hasKey(const char* key) {
     return find(key) != nullptr;
 }
 
-bool UserDefault::flush() {
+void UserDefault::flush() {
     ensureLoaded();
+    if (!dirty_) {
+        SaveWriter::instance().retryFailed();
+        return;
+    }
+    dirty_ = false;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
     xml += kRoot;
     xml += ">\n";
@@ -195,7 +220,7 @@ bool UserDefault::flush() {
     xml += "</";
     xml += kRoot;
     xml += ">\n";
-    return FileUtils::getInstance()->writeStringToFile(xml, filePath());
+    SaveWriter::instance().write(filePath(), std::move(xml));
 }
 
 void UserDefault::reload() {

@@ -1,8 +1,11 @@
 // The user-default key-value store, kept in a file in the writable path.
-// Values are written to disk by flush() through a temporary file and a
-// rename; a damaged file loads as empty with one log line.
+// Reads and writes work on the values in memory; flush() hands a snapshot of
+// them to the save writer, which puts it on disk through a temporary file and
+// a rename without holding up the game thread. A damaged file, or one over
+// kMaxFileBytes, loads as empty with one log line.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -12,6 +15,7 @@ class UserDefault {
 public:
     static UserDefault* getInstance();
     static const char* fileName() { return "UserDefault.xml"; }
+    static constexpr size_t kMaxFileBytes = 4u << 20;
 
     bool getBoolForKey(const char* key, bool def = false);
     int getIntegerForKey(const char* key, int def = 0);
@@ -27,17 +31,20 @@ public:
     void deleteValueForKey(const char* key);
     bool hasKey(const char* key);
 
-    // False when the write failed (the previous file is then kept).
-    bool flush();
+    // Hands the values to the save writer when they changed since the last
+    // flush (else tries a failed write again); returns at once. A failed
+    // write keeps the previous file and is logged by the writer.
+    void flush();
 
-    // Forgets the loaded values; the next access reads the file again.
-    // Tests use it to prove persistence across a reload.
+    // Forgets the loaded values; the next access reads the file again, once
+    // everything handed over is on disk. Tests use it to prove persistence.
     void reload();
     std::string filePath() const;
 
 private:
     std::map<std::string, std::string> values_;
     bool loaded_ = false;
+    bool dirty_ = false;  // changed since the last hand-over
     void ensureLoaded();
     const std::string* find(const char* key);
 };

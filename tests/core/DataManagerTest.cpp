@@ -222,21 +222,22 @@ TEST_F(DataManagerTest, CoinsAreStoredPostedAndNeverNegative) {
     relaunch();
     EXPECT_EQ(dm()->getCurCoins(), 42u);
 
-    // Observers that read the balance find it already on disk.
-    std::vector<int> seenOnDisk;
+    // Observers that read the balance find it already in the store, and a durable point finds it on disk.
+    std::vector<int> seenInStore;
     int observer = 0;
     nc->addObserver(
         &observer,
-        [&](eng::Object*) {
-            auto* saved = JSONConverter::sharedConverter()->dictionaryFrom(
-                Engypter::DecryptionAES(coretest::readFile(storePath())).c_str());
-            seenOnDisk.push_back(saved ? saved->get<NumberValue>("qvrCurCoin")->intValue() : -1);
-        },
+        [&](eng::Object*) { seenInStore.push_back(DataSaver::getInstance()->getInt("qvrCurCoin", -1)); },
         "CoinNumberChanged");
     dm()->giveCurCoins(8);
     dm()->takeCurCoins(20);
     nc->removeObserver(&observer, "CoinNumberChanged");
-    EXPECT_EQ(seenOnDisk, (std::vector<int>{50, 30}));
+    EXPECT_EQ(seenInStore, (std::vector<int>{50, 30}));
+    ASSERT_TRUE(fmtest::saved());
+    auto* onDisk = JSONConverter::sharedConverter()->dictionaryFrom(
+        Engypter::DecryptionAES(coretest::readFile(storePath())).c_str());
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_EQ(onDisk->get<NumberValue>("qvrCurCoin")->intValue(), 30);
 
     // The store holds ints: a balance beyond them stops at the largest, never wraps.
     dm()->giveCurCoins(INT_MAX);

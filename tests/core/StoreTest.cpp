@@ -73,7 +73,8 @@ TEST_F(StoreTest, ValuesSurviveANewLoadInOneLineFile) {
     s->setBool("VQisFirstPurchase", false);
     s->setDouble("d", 2.5);
     s->setString("name", std::string("ab\0cd", 5));
-    ASSERT_TRUE(s->flush());
+    s->flush();
+    ASSERT_TRUE(fmtest::saved());
 
     const std::string file = readFile(storePath());
     ASSERT_FALSE(file.empty());
@@ -101,7 +102,8 @@ TEST_F(StoreTest, ValueOfAnotherKindAnswersTheDefault) {
 TEST_F(StoreTest, SeveralLinesReadTheSameAsOne) {
     DataSaver::getInstance()->setInt("qvrCurCoin", 42);
     DataSaver::getInstance()->setInt("qvrCurLife", 3);
-    ASSERT_TRUE(DataSaver::getInstance()->flush());
+    DataSaver::getInstance()->flush();
+    ASSERT_TRUE(fmtest::saved());
     std::string line = readFile(storePath());
     line.pop_back();
     std::string wrapped;
@@ -113,7 +115,8 @@ TEST_F(StoreTest, SeveralLinesReadTheSameAsOne) {
 
 TEST_F(StoreTest, DamagedFilesLoadAsAnEmptyStore) {
     DataSaver::getInstance()->setInt("qvrCurCoin", 42);
-    ASSERT_TRUE(DataSaver::getInstance()->flush());
+    DataSaver::getInstance()->flush();
+    ASSERT_TRUE(fmtest::saved());
     const std::string good = readFile(storePath());
     const std::string line = good.substr(0, good.size() - 1);
 
@@ -152,7 +155,8 @@ TEST_F(StoreTest, DamagedFilesLoadAsAnEmptyStore) {
         EXPECT_EQ(eng::LogRecorder::count(storePath() + ": unreadable"), 1u);
         // The next flush writes a good file again.
         s->setInt("qvrCurCoin", 7);
-        ASSERT_TRUE(s->flush());
+        s->flush();
+        ASSERT_TRUE(fmtest::saved());
         EXPECT_EQ(reload()->getInt("qvrCurCoin", 0), 7);
     }
 
@@ -208,7 +212,8 @@ TEST_F(StoreTest, FileWeWriteDecryptsWithOpensslToOurJson) {
     DataSaver* s = DataSaver::getInstance();
     s->setInt("qvrCurCoin", 42);
     s->setInt("qvrCurLife", 5);
-    ASSERT_TRUE(s->flush());
+    s->flush();
+    ASSERT_TRUE(fmtest::saved());
     int status = 0;
     std::string text =
         coretest::runCommand("openssl enc -d" + opensslArgs() + " -in " + storePath(), &status);
@@ -240,24 +245,31 @@ private:
     void (*old_)(int) = nullptr;
 };
 
-TEST_F(StoreTest, FailedWriteKeepsTheOldFileAndSaysSo) {
+TEST_F(StoreTest, FailedWriteKeepsTheOldFileSaysSoOnceAndIsTriedAgain) {
     DataSaver* s = DataSaver::getInstance();
     s->setInt("qvrCurCoin", 42);
-    ASSERT_TRUE(s->flush());
+    s->flush();
+    ASSERT_TRUE(fmtest::saved());
     const std::string before = readFile(storePath());
     eng::LogRecorder::clear();
     {
         FileSizeLimit full(8);
-        s->setInt("qvrCurCoin", 0);
-        EXPECT_FALSE(s->flush());
+        for (int coins : {0, 1}) {
+            s->setInt("qvrCurCoin", coins);
+            s->flush();
+            EXPECT_FALSE(fmtest::saved());
+            EXPECT_EQ(readFile(storePath()), before);
+        }
     }
-    EXPECT_EQ(eng::LogRecorder::count("VQDefault.txt: write failed"), 1u);
-    EXPECT_EQ(readFile(storePath()), before);
-    EXPECT_EQ(reload()->getInt("qvrCurCoin", 0), 42);
+    EXPECT_EQ(eng::LogRecorder::count("cannot write"), 1u);
     // No temporary file is left beside it.
     size_t files = 0;
     for (auto& e : std::filesystem::directory_iterator(writable_)) files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1u);
+    // With room again, the next flush puts the latest state on disk, though nothing changed since.
+    s->flush();
+    EXPECT_TRUE(fmtest::saved());
+    EXPECT_EQ(reload()->getInt("qvrCurCoin", -1), 1);
 }
 
 TEST(Base64Test, DecodingStopsAtTheFirstForeignCharacter) {

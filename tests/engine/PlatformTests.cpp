@@ -55,7 +55,8 @@ TEST_F(PlatformTest, UserDefaultsSurviveAReloadExactly) {
     ud->setStringForKey("string", tricky);
     ud->setStringForKey("empty", "");
     ud->setStringForKey("key with spaces & <marks>", "x");
-    ASSERT_TRUE(ud->flush());
+    ud->flush();
+    ASSERT_TRUE(fmtest::saved());
     ud->setIntegerForKey("unflushed", 7);
 
     ud->reload();
@@ -80,9 +81,11 @@ TEST_F(PlatformTest, DeletedKeysStayDeletedAfterFlush) {
     auto* ud = eng::UserDefault::getInstance();
     ud->setIntegerForKey("a", 1);
     ud->setIntegerForKey("b", 2);
-    ASSERT_TRUE(ud->flush());
+    ud->flush();
+    ASSERT_TRUE(fmtest::saved());
     ud->deleteValueForKey("a");
-    ASSERT_TRUE(ud->flush());
+    ud->flush();
+    ASSERT_TRUE(fmtest::saved());
     ud->reload();
     EXPECT_FALSE(ud->hasKey("a"));
     EXPECT_EQ(ud->getIntegerForKey("b"), 2);
@@ -143,7 +146,8 @@ TEST_F(PlatformTest, ADamagedStoreLoadsEmptyWithOneLogLineAndIsKeptUntilTheNextF
         ud->setIntegerForKey("b", 5);
         EXPECT_EQ(readRaw(ud->filePath()), text);
 
-        ASSERT_TRUE(ud->flush());
+        ud->flush();
+        ASSERT_TRUE(fmtest::saved());
         ud->reload();
         EXPECT_EQ(ud->getIntegerForKey("b"), 5);
         EXPECT_EQ(eng::LogRecorder::count("UserDefault"), 1u);
@@ -200,23 +204,59 @@ TEST_F(PlatformTest, AFailedWriteKeepsThePreviousFile) {
     }
 }
 
-TEST_F(PlatformTest, AFlushIntoAReadOnlyFolderKeepsTheStoredValues) {
-    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind the root user";
+// A store whose folder cannot take the write: the old file stays, the
+// failure is logged once however often it repeats, and once the folder is
+// mended the next flush (even with nothing new) lands the latest values.
+TEST_F(PlatformTest, AFailedSettingsWriteKeepsTheOldFileAndIsTriedAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&dir)> breakFolder, mend;
+        bool oldFileStays;
+    };
+    const Case cases[] = {
+        {"read-only folder", [](const std::string& d) { chmod(d.c_str(), 0555); },
+         [](const std::string& d) { chmod(d.c_str(), 0755); }, true},
+        {"folder gone, a file in its place",
+         [](const std::string& d) {
+             fs::remove_all(d);
+             writeRaw(d, "");
+         },
+         [](const std::string& d) {
+             fs::remove(d);
+             fs::create_directories(d);
+         },
+         false},
+    };
     auto* ud = eng::UserDefault::getInstance();
-    ud->setIntegerForKey("coins", 10);
-    ASSERT_TRUE(ud->flush());
-    std::string before = readRaw(ud->filePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.oldFileStays && geteuid() == 0) continue;  // folder permissions do not bind the root user
+        ud->setIntegerForKey("coins", 10);
+        ud->flush();
+        ASSERT_TRUE(fmtest::saved());
+        const std::string before = readRaw(ud->filePath());
+        eng::LogRecorder::clear();
 
-    chmod(writable_.c_str(), 0555);
-    ud->setIntegerForKey("coins", 20);
-    bool ok = ud->flush();
-    chmod(writable_.c_str(), 0755);
+        c.breakFolder(writable_);
+        for (int coins : {20, 30}) {
+            ud->setIntegerForKey("coins", coins);
+            ud->flush();
+            EXPECT_FALSE(fmtest::saved());
+        }
+        EXPECT_EQ(ud->getIntegerForKey("coins"), 30);
+        EXPECT_EQ(eng::LogRecorder::count("cannot write"), 1u);
+        if (c.oldFileStays) {
+            EXPECT_EQ(readRaw(ud->filePath()), before);
+            EXPECT_EQ(entriesOf(writable_), std::vector<std::string>{"UserDefault.xml"});
+        }
 
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(readRaw(ud->filePath()), before);
-    EXPECT_EQ(entriesOf(writable_), std::vector<std::string>{"UserDefault.xml"});
-    ud->reload();
-    EXPECT_EQ(ud->getIntegerForKey("coins"), 10);
+        c.mend(writable_);
+        ud->flush();
+        EXPECT_TRUE(fmtest::saved());
+        EXPECT_EQ(eng::LogRecorder::count("is written again"), 1u);
+        ud->reload();
+        EXPECT_EQ(ud->getIntegerForKey("coins"), 30);
+    }
 }
 
 // ---- lookups ----

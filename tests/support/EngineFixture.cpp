@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Notification.h"
 #include "engine/Platform.h"
+#include "engine/SaveWriter.h"
 #include "engine/UserDefault.h"
 #include "tests/support/GameReset.h"
 
@@ -32,6 +33,10 @@ std::string makeTempDir() {
 
 std::string assetsDir() {
     return FM_ASSETS_DIR;
+}
+
+bool saved() {
+    return eng::SaveWriter::instance().waitUntilDurable("test");
 }
 
 void EngineTest::SetUp() {
@@ -58,8 +63,11 @@ void EngineTest::TearDown() {
     eng::Director::getInstance()->reset();
     eng::NotificationCenter::getInstance()->reset();
     eng::Random::clearScript();
-    // Before the writable folder goes: nothing may write into it afterwards.
+    // Before the writable folder goes: nothing may write into it afterwards,
+    // nor be tried again in the next test.
     resetGameSingletons();
+    eng::SaveWriter::instance().reset();
+    eng::SaveWriter::instance().setWriteFunction(nullptr);
     if (!writable_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(writable_, ec);

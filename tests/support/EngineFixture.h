@@ -21,6 +21,8 @@ void stepSeconds(float seconds);
 // A fresh, empty folder under the system temp dir.
 std::string makeTempDir();
 std::string assetsDir();
+// Waits until every store flushed so far is on disk; false when a write failed.
+bool saved();
 
 class EngineTest : public ::testing::Test {
 protected:
