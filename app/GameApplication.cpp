@@ -8,6 +8,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/SaveWriter.h"
 #include "engine/Scene.h"
 #include "play/PlayPopups.h"
 #include "services/Lib_GameAbout.h"
@@ -103,6 +104,8 @@ eng::Scene* GameApplication::createFirstScene() {
 void GameApplication::applicationDidEnterBackground() {
     eng::Director::getInstance()->stopAnimation();
     eng::Audio::getInstance()->pauseBackgroundMusic();
+    // The system may end a process in the background without a word.
+    eng::SaveWriter::instance().waitUntilDurable("background");
 }
 
 void GameApplication::applicationWillEnterForeground() {

@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/SaveWriter.h"
 #include "engine/Scene.h"
 
 namespace eng {
@@ -223,6 +224,11 @@ void Director::step(float dt) {
 
     // 6. Pool.
     AutoreleasePool::instance().drain();
+}
+
+void Director::end() {
+    endRequested_ = true;
+    SaveWriter::instance().waitUntilDurable("end");
 }
 
 void Director::reset() {

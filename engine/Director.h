@@ -124,7 +124,8 @@ public:
     // Leaves the running scene and drops everything: scenes, timers, actions,
     // listeners, pooled objects. Tests call it between cases.
     void reset();
-    void end() { endRequested_ = true; }
+    // Asks the loop to stop; everything saved so far is on disk when it returns.
+    void end();
     bool isEndRequested() const { return endRequested_; }
 
 private:

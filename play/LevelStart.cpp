@@ -2,6 +2,7 @@
 
 #include "core/DataManager.h"
 #include "engine/Containers.h"
+#include "engine/SaveWriter.h"
 #include "play/PlayScene.h"
 
 namespace play {
@@ -17,7 +18,10 @@ eng::Scene* startLevel(unsigned level) {
     DataManager* dm = DataManager::getInstance();
     dm->setCurLevel(level);
     publishLevelGoals(dm->getCurLevelConfig(), dm->getGameMode());
-    return PlayScene::createScene();
+    eng::Scene* scene = PlayScene::createScene();
+    // A durable point: the life taken to start the level is on disk before it runs.
+    eng::SaveWriter::instance().waitUntilDurable("level start");
+    return scene;
 }
 
 }  // namespace play

@@ -18,6 +18,8 @@ void publishLevelGoals(eng::Dictionary* config, GameMode mode);
 
 // Makes level n current, publishes its goals and answers a new scene holding
 // its play scene, or null when the level cannot be played. The caller runs it.
+// A durable point: everything saved so far (the life that starts the level
+// included, when the caller took it first) is on disk when it returns.
 eng::Scene* startLevel(unsigned level);
 
 }  // namespace play

@@ -1,13 +1,18 @@
 // The launch through the native entry, as the app's load would run it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/GameApplication.h"
+#include "core/Engypter.h"
+#include "core/JSONConverter.h"
 #include "core/PlatformUtils.h"
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/SaveWriter.h"
 #include "engine/UserDefault.h"
 #include "services/Lib_GameAbout.h"
 #include "services/Lib_PayManager.h"
@@ -121,6 +126,27 @@ TEST_F(LaunchTest, BackgroundStopsFramesAndMusic) {
     app->applicationWillEnterForeground();
     EXPECT_TRUE(eng::Director::getInstance()->isAnimating());
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+}
+
+// The system may end an app in the background without a word: everything
+// saved before is on disk when the hook returns, even on a slow disk.
+TEST_F(LaunchTest, LeavingTheScreenPutsEverySaveOnDisk) {
+    ASSERT_TRUE(launch());
+    eng::SaveWriter::instance().setWriteFunction(
+        [](const std::string& data, const std::string& path, std::string* error) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return eng::FileUtils::getInstance()->writeStringToFile(data, path, error);
+        });
+    DataManager::getInstance()->giveCurCoins(12);
+    DataManager::getInstance()->setCurLevel(3);
+    eng::Application::getInstance()->applicationDidEnterBackground();
+
+    const std::string settings = coretest::readFile(writable_ + "/" + eng::UserDefault::fileName());
+    EXPECT_NE(settings.find("key=\"curLevel\" value=\"3\""), std::string::npos) << settings;
+    auto* store = JSONConverter::sharedConverter()->dictionaryFrom(
+        Engypter::DecryptionAES(coretest::readFile(storePath())).c_str());
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->get<NumberValue>("qvrCurCoin")->intValue(), 12);
 }
 
 TEST_F(LaunchTest, FirstLaunchBillingGivesThirtyCoinsAndTheBaseLimit) {
