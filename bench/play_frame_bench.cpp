@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,26 +69,6 @@ int flightsInTheAir(PlayScene* scene) {
     return n;
 }
 
-// Hands the player's touches to the engine, as the host does; answers whether
-// the player is done.
-bool feedPlayer() {
-    std::istringstream answer(HostPlayer::instance().next());
-    bool done = false;
-    for (std::string line; std::getline(answer, line);) {
-        if (line == "done") done = true;
-        std::istringstream in(line);
-        std::string word, phase;
-        float x = 0, y = 0;
-        in >> word >> phase >> x >> y;
-        if (word != "touch") continue;
-        eng::TouchPhase p = phase == "began"   ? eng::TouchPhase::Began
-                            : phase == "moved" ? eng::TouchPhase::Moved
-                                               : eng::TouchPhase::Ended;
-        eng::Director::getInstance()->injectTouch(p, 9, {x, y});
-    }
-    return done;
-}
-
 void BM_PlayFrameDuringCascade(benchmark::State& state) {
     benchdata::DataFolder data;
     setUpEngine();
@@ -111,7 +90,7 @@ void BM_PlayFrameDuringCascade(benchmark::State& state) {
             } else if (scene && scene->getBox()->getIsLocked() && flightsInTheAir(scene) > 0) {
                 break;
             }
-            feedPlayer();
+            HostPlayer::injectTouches(player.next());
             director->step(kFrame);
         }
         const auto t0 = std::chrono::steady_clock::now();
@@ -153,7 +132,7 @@ void BM_WholeLevelFrames(benchmark::State& state) {
         while (next && director->getRunningScene() != next.get()) director->step(kFrame);
         double total = 0;
         for (int guard = 0; guard < 60 * 600; ++guard) {
-            if (feedPlayer()) break;
+            if (HostPlayer::injectTouches(player.next())) break;
             const auto t0 = std::chrono::steady_clock::now();
             director->step(kFrame);
             const auto t1 = std::chrono::steady_clock::now();

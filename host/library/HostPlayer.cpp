@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "board/Box.h"
 #include "board/LevelData.h"
@@ -15,6 +16,9 @@
 #include "ui/IntroAtlases.h"
 
 namespace {
+
+// The touch id of the player's touches.
+constexpr int kTouchId = 9;
 
 // Frames the board may stay free without showing a move before the player gives up.
 constexpr long kMaxFramesWithoutMove = 60 * 30;
@@ -61,6 +65,24 @@ std::string HostPlayer::start(unsigned level) {
     framesWithoutMove_ = 0;
     state_ = State::Starting;
     return "";
+}
+
+bool HostPlayer::injectTouches(const std::string& answer) {
+    std::istringstream lines(answer);
+    bool done = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "done") done = true;
+        std::istringstream in(line);
+        std::string word, phase;
+        float x = 0, y = 0;
+        in >> word >> phase >> x >> y;
+        if (word != "touch") continue;
+        const eng::TouchPhase p = phase == "began"   ? eng::TouchPhase::Began
+                                  : phase == "moved" ? eng::TouchPhase::Moved
+                                                     : eng::TouchPhase::Ended;
+        eng::Director::getInstance()->injectTouch(p, kTouchId, {x, y});
+    }
+    return done;
 }
 
 PlayScene* HostPlayer::runningScene() const {

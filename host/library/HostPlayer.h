@@ -28,6 +28,11 @@ public:
 
     bool isPlaying() const { return state_ != State::Idle && state_ != State::Done; }
 
+    // For programs that link the game (benchmarks, tests): injects the
+    // touches of one next() answer into the engine, as the host does through
+    // its interface; answers whether the answer says "done".
+    static bool injectTouches(const std::string& answer);
+
     // fm_game_command: "play N" answers "ok" or "error TEXT"; "player" answers next().
     static std::string command(const std::string& cmd);
 
