@@ -6,7 +6,8 @@
 // BM_WholeLevelFrames times every frame of a whole level, from the first frame
 // the player plays to its outcome (the level's start-up is left out), and
 // reports the median, the 99th percentile and the longest frame over all the
-// levels it played: what a player feels as a stutter.
+// levels it played: what a player feels as a stutter; and the files the save
+// writer put on disk per level.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/Notification.h"
 #include "engine/Platform.h"
+#include "engine/SaveWriter.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
 #include "host/library/HostPlayer.h"
@@ -122,6 +124,7 @@ void BM_WholeLevelFrames(benchmark::State& state) {
     auto* director = eng::Director::getInstance();
     HostPlayer& player = HostPlayer::instance();
     std::vector<double> frames;  // milliseconds
+    const uint64_t writesBefore = eng::SaveWriter::instance().writesDone();
     for (auto _ : state) {
         if (!player.start(level).empty()) {
             state.SkipWithError("the level cannot be played");
@@ -147,6 +150,9 @@ void BM_WholeLevelFrames(benchmark::State& state) {
     state.counters["p50_ms"] = percentile(frames, 0.50);
     state.counters["p99_ms"] = percentile(frames, 0.99);
     state.counters["max_ms"] = frames.empty() ? 0.0 : frames.back();
+    // Files put on disk per level, by the save writer off the game thread.
+    state.counters["writes"] = static_cast<double>(eng::SaveWriter::instance().writesDone() - writesBefore) /
+                               static_cast<double>(state.iterations());
     director->reset();
 }
 // 20: bombs and the busiest cascades; 18: conveyor belts.

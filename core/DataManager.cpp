@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <map>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "core/DataSaver.h"
@@ -15,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Notification.h"
 #include "engine/Platform.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/UserDefault.h"
 #include "services/QBLT_Advertise.h"
 #include "services/QBLT_Analytics.h"
@@ -23,6 +27,36 @@ namespace {
 DataManager* g_manager = nullptr;
 // The level whose file was loaded last; process-wide like the file cache it guards.
 unsigned g_loadedLevel = 0;
+
+// Frame animations by (prefix, first, last, delay), built once and shared:
+// every cleared fruit asks for one. Built again when the sprite frames change.
+struct FrameRunKey {
+    std::string prefix;
+    int from, to;
+    float delay;
+};
+struct FrameRunView {
+    std::string_view prefix;
+    int from, to;
+    float delay;
+};
+struct FrameRunLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        const std::string_view pa(a.prefix), pb(b.prefix);
+        return std::tie(pa, a.from, a.to, a.delay) < std::tie(pb, b.from, b.to, b.delay);
+    }
+};
+struct FrameRuns {
+    std::map<FrameRunKey, eng::Ref<eng::Animation>, FrameRunLess> runs;
+    uint64_t framesGeneration = 0;
+};
+// Never destroyed: its animations must not be released after the engine is gone.
+FrameRuns& frameRuns() {
+    static FrameRuns* runs = new FrameRuns();
+    return *runs;
+}
 
 constexpr uint64_t kLifePeriodMs = 1'800'000;
 constexpr uint64_t kAdPauseMs = 240'000;
@@ -88,6 +122,7 @@ void DataManager::purgeInstance() {
     delete g_manager;
     g_manager = nullptr;
     g_loadedLevel = 0;
+    frameRuns().runs.clear();
     DataSaver::purgeInstance();
 }
 
@@ -565,11 +600,22 @@ void DataManager::setSoundOn(bool on) {
 
 eng::Animation* DataManager::animationWithFrame(const char* prefix, int from, int to, float delay) {
     auto* cache = eng::SpriteFrameCache::getInstance();
+    FrameRuns& known = frameRuns();
+    if (known.framesGeneration != cache->generation()) {
+        known.runs.clear();
+        known.framesGeneration = cache->generation();
+    }
+    const std::string_view name = prefix ? prefix : "";
+    auto it = known.runs.find(FrameRunView{name, from, to, delay});
+    if (it != known.runs.end()) return it->second.get();
+
     std::vector<eng::SpriteFrame*> frames;
     for (int i = from; prefix && i <= to; ++i) {
-        char name[256];
-        std::snprintf(name, sizeof name, "%s%i.png", prefix, i);
-        if (eng::SpriteFrame* frame = cache->getSpriteFrameByName(name)) frames.push_back(frame);
+        char frameName[256];
+        std::snprintf(frameName, sizeof frameName, "%s%i.png", prefix, i);
+        if (eng::SpriteFrame* frame = cache->getSpriteFrameByName(frameName)) frames.push_back(frame);
     }
-    return eng::Animation::createWithSpriteFrames(frames, delay, 1);
+    eng::Animation* animation = eng::Animation::createWithSpriteFrames(frames, delay, 1);
+    known.runs.emplace(FrameRunKey{std::string(name), from, to, delay}, animation);
+    return animation;
 }

@@ -166,6 +166,7 @@ public:
     void setMusicOn(bool on);
     bool isSoundOn();
     void setSoundOn(bool on);
+    // Shared by every caller with the same four values: play it, do not change it.
     eng::Animation* animationWithFrame(const char* prefix, int from, int to, float delay);
 
 protected:

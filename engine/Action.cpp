@@ -87,8 +87,13 @@ ActionManager::~ActionManager() {
     targets_.clear();
     index_.clear();
     for (auto& ta : targets)
-        for (auto& e : ta->actions) e->action->release();
+        for (auto& e : ta->actions) e.action->release();
     for (auto& ta : targets) ta->target->release();
+}
+
+void ActionManager::kill(Entry& e) {
+    e.alive = false;
+    ++dead_;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -97,20 +102,20 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     auto it = index_.find(target);
-    std::shared_ptr<TargetActions> ta;
+    TargetActions* ta;
     if (it == index_.end()) {
-        ta = std::make_shared<TargetActions>();
+        targets_.push_back(std::make_unique<TargetActions>());
+        ta = targets_.back().get();
         ta->target = target;
         ta->paused = paused;
         target->retain();
-        targets_.push_back(ta);
         index_[target] = ta;
     } else {
         ta = it->second;
         bool anyAlive = false;
         for (auto& e : ta->actions) {
-            if (!e->alive) continue;
-            if (e->action == action) {
+            if (!e.alive) continue;
+            if (e.action == action) {
                 log("ActionManager::addAction: action %p already runs on this node",
                     static_cast<void*>(action));
                 return;
@@ -121,68 +126,59 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         if (!anyAlive) ta->paused = paused;
     }
     action->retain();
-    ta->actions.push_back(std::make_shared<Entry>(Entry{action, true}));
+    ta->actions.push_back(Entry{action, true});
     action->startWithTarget(target);
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     bool found = false;
-    auto kill = [&](TargetActions& ta) {
+    auto killIn = [&](TargetActions& ta) {
         for (auto& e : ta.actions)
-            if (e->alive && e->action == action) {
-                e->alive = false;
+            if (e.alive && e.action == action) {
+                kill(e);
                 found = true;
                 return;
             }
     };
     auto it = index_.find(action->getOriginalTarget());
-    if (it != index_.end()) kill(*it->second);
-    for (size_t i = 0; !found && i < targets_.size(); ++i) kill(*targets_[i]);
+    if (it != index_.end()) killIn(*it->second);
+    for (size_t i = 0; !found && i < targets_.size(); ++i) killIn(*targets_[i]);
     if (found && !updating_) compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = index_.find(target);
     if (it == index_.end()) return;
-    for (auto& e : it->second->actions) e->alive = false;
+    for (auto& e : it->second->actions)
+        if (e.alive) kill(e);
     if (!updating_) compact();
 }
 
-namespace {
-
-// Marks the live entries with the tag dead, only the first unless `all`;
-// answers whether any was.
-template <class Entries>
-bool killByTag(Entries& entries, int tag, bool all) {
-    bool any = false;
-    for (auto& e : entries)
-        if (e->alive && e->action->getTag() == tag) {
-            e->alive = false;
-            any = true;
-            if (!all) break;
-        }
-    return any;
-}
-
-}  // namespace
-
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    if (tag == Action::kInvalidTag) {
-        log("ActionManager::removeActionByTag: invalid tag");
-        return;
-    }
-    auto it = index_.find(target);
-    if (it != index_.end() && killByTag(it->second->actions, tag, false) && !updating_) compact();
+    removeByTag(tag, target, false, "removeActionByTag");
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    removeByTag(tag, target, true, "removeAllActionsByTag");
+}
+
+// Marks the live entries with the tag dead, only the first unless `all`.
+void ActionManager::removeByTag(int tag, Node* target, bool all, const char* who) {
     if (tag == Action::kInvalidTag) {
-        log("ActionManager::removeAllActionsByTag: invalid tag");
+        log("ActionManager::%s: invalid tag", who);
         return;
     }
     auto it = index_.find(target);
-    if (it != index_.end() && killByTag(it->second->actions, tag, true) && !updating_) compact();
+    if (it == index_.end()) return;
+    bool any = false;
+    for (auto& e : it->second->actions)
+        if (e.alive && e.action->getTag() == tag) {
+            kill(e);
+            any = true;
+            if (!all) break;
+        }
+    if (any && !updating_) compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -190,7 +186,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     auto it = index_.find(target);
     if (it == index_.end()) return nullptr;
     for (auto& e : it->second->actions)
-        if (e->alive && e->action->getTag() == tag) return e->action;
+        if (e.alive && e.action->getTag() == tag) return e.action;
     return nullptr;
 }
 
@@ -198,7 +194,7 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
     auto it = index_.find(target);
     if (it == index_.end()) return 0;
     return static_cast<size_t>(std::count_if(it->second->actions.begin(), it->second->actions.end(),
-                                             [](const std::shared_ptr<Entry>& e) { return e->alive; }));
+                                             [](const Entry& e) { return e.alive; }));
 }
 
 std::vector<Action*> ActionManager::actionsOfTarget(const Node* target) const {
@@ -206,7 +202,7 @@ std::vector<Action*> ActionManager::actionsOfTarget(const Node* target) const {
     auto it = index_.find(target);
     if (it == index_.end()) return out;
     for (auto& e : it->second->actions)
-        if (e->alive) out.push_back(e->action);
+        if (e.alive) out.push_back(e.action);
     return out;
 }
 
@@ -220,30 +216,33 @@ void ActionManager::resumeTarget(Node* target) {
     if (it != index_.end()) it->second->paused = false;
 }
 
+// Walks the lists in place by index: entries added meanwhile go to the ends,
+// beyond the counts taken here, and nothing is erased until compact().
 void ActionManager::update(float dt) {
     if (updating_) {
         log("ActionManager::update: called from inside an action; ignored");
         return;
     }
-    std::vector<std::pair<std::shared_ptr<TargetActions>, size_t>> work;
-    work.reserve(targets_.size());
-    for (auto& ta : targets_) work.emplace_back(ta, ta->actions.size());
+    const size_t targetCount = targets_.size();
+    for (size_t t = 0; t < targetCount; ++t) targets_[t]->stepping = targets_[t]->actions.size();
 
     updating_ = true;
-    for (auto& [ta, count] : work) {
-        for (size_t i = 0; i < count && !ta->paused; ++i) {
-            std::shared_ptr<Entry> e = ta->actions[i];
-            if (!e->alive) continue;
-            Action* a = e->action;
+    for (size_t t = 0; t < targetCount; ++t) {
+        TargetActions* ta = targets_[t].get();
+        for (size_t i = 0; i < ta->stepping && !ta->paused; ++i) {
+            if (!ta->actions[i].alive) continue;
+            Action* a = ta->actions[i].action;
             a->step(dt);
-            // It may have been removed by its own callback.
-            if (!e->alive || !a->isDone()) continue;
-            e->alive = false;
+            // The list may have grown (and moved) meanwhile; the action may
+            // have been removed by its own callback.
+            Entry& e = ta->actions[i];
+            if (!e.alive || !a->isDone()) continue;
+            kill(e);
             a->stop();
         }
     }
     updating_ = false;
-    compact();
+    if (dead_ > 0) compact();
 }
 
 size_t ActionManager::totalActions() const {
@@ -258,14 +257,18 @@ size_t ActionManager::totalActions() const {
 // pool rather than released on the spot: the node may be in the middle of one
 // of its own methods (its cleanup, say) when its last action goes.
 void ActionManager::compact() {
-    std::vector<Action*> deadActions;
-    std::vector<Node*> deadTargets;
+    // The spare lists are borrowed, so that a compaction a release sets off
+    // works on lists of its own.
+    std::vector<Action*> deadActions = std::move(spareActions_);
+    std::vector<Node*> deadTargets = std::move(spareTargets_);
+    deadActions.clear();
+    deadTargets.clear();
+    dead_ = 0;
     for (auto& ta : targets_) {
         auto& v = ta->actions;
         for (auto& e : v)
-            if (!e->alive) deadActions.push_back(e->action);
-        v.erase(std::remove_if(v.begin(), v.end(), [](const std::shared_ptr<Entry>& e) { return !e->alive; }),
-                v.end());
+            if (!e.alive) deadActions.push_back(e.action);
+        v.erase(std::remove_if(v.begin(), v.end(), [](const Entry& e) { return !e.alive; }), v.end());
         if (v.empty()) {
             deadTargets.push_back(ta->target);
             index_.erase(ta->target);
@@ -274,10 +277,14 @@ void ActionManager::compact() {
     if (!deadTargets.empty())
         targets_.erase(
             std::remove_if(targets_.begin(), targets_.end(),
-                           [](const std::shared_ptr<TargetActions>& ta) { return ta->actions.empty(); }),
+                           [](const std::unique_ptr<TargetActions>& ta) { return ta->actions.empty(); }),
             targets_.end());
     for (Action* a : deadActions) a->release();
     for (Node* n : deadTargets) n->autorelease();
+    deadActions.clear();
+    deadTargets.clear();
+    spareActions_ = std::move(deadActions);
+    spareTargets_ = std::move(deadTargets);
 }
 
 }  // namespace eng

@@ -109,12 +109,20 @@ private:
     };
     struct TargetActions {
         Node* target = nullptr;
-        std::vector<std::shared_ptr<Entry>> actions;
+        std::vector<Entry> actions;
         bool paused = false;
+        size_t stepping = 0;  // actions taken into the running update
     };
-    std::vector<std::shared_ptr<TargetActions>> targets_;
-    std::unordered_map<const Node*, std::shared_ptr<TargetActions>> index_;
+    // Owned here; the pointers stay put while the list grows.
+    std::vector<std::unique_ptr<TargetActions>> targets_;
+    std::unordered_map<const Node*, TargetActions*> index_;
     bool updating_ = false;
+    size_t dead_ = 0;  // entries marked dead since the last compaction
+    // Kept between compactions so that a frame allocates nothing for them.
+    std::vector<Action*> spareActions_;
+    std::vector<Node*> spareTargets_;
+    void kill(Entry& e);
+    void removeByTag(int tag, Node* target, bool all, const char* who);
     void compact();
 };
 

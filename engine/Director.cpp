@@ -197,23 +197,24 @@ void Director::step(float dt) {
     gameTime_ += dt;
     Clock::onFrame(dt);
 
-    // 1. Work handed over from other threads.
-    std::deque<std::function<void()>> work;
+    // 1. Work handed over from other threads. The lists trade places, so
+    //    both keep their room from frame to frame.
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
-        work.swap(queued_);
+        work_.swap(queued_);
     }
-    for (auto& fn : work) fn();
+    for (auto& fn : work_) fn();
+    work_.clear();
 
-    // 2. Input, in injection order.
-    std::vector<InputEvent> input;
-    input.swap(input_);
-    for (auto& e : input) {
+    // 2. Input, in injection order; input injected meanwhile waits for the next frame.
+    inputInHand_.swap(input_);
+    for (auto& e : inputInHand_) {
         if (e.isKey)
             dispatcher_->dispatchKey(e.key, e.pressed);
         else
             dispatcher_->dispatchTouch(e.phase, e.id, e.location);
     }
+    inputInHand_.clear();
 
     // 3. Scheduler, 4. actions.
     scheduler_->update(dt);

@@ -10,7 +10,6 @@
 // While animation is stopped, step() does nothing and game time stands still.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -149,8 +148,10 @@ private:
         bool pressed;
     };
     std::vector<InputEvent> input_;
+    std::vector<InputEvent> inputInHand_;  // the frame's input while it is dispatched
     std::mutex queueMutex_;
-    std::deque<std::function<void()>> queued_;
+    std::vector<std::function<void()>> queued_;
+    std::vector<std::function<void()>> work_;  // the frame's queued work while it runs
 
     float contentScale_ = 1.f;
     float animationInterval_ = 1.f / 60.f;

@@ -36,6 +36,17 @@ void forgetLookups() {
     g_lookups.clear();
 }
 
+// A new file can only turn a miss into a find: the answers found stay.
+void forgetMisses() {
+    std::lock_guard<std::mutex> lock(g_lookupMutex);
+    for (auto it = g_lookups.begin(); it != g_lookups.end();) {
+        if (it->second.empty())
+            it = g_lookups.erase(it);
+        else
+            ++it;
+    }
+}
+
 std::string join(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
     if (dir.back() == '/') return dir + name;
@@ -334,7 +345,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
             savedErrno = errno;
         }
         if (ok && ::rename(temp.c_str(), fullPath.c_str()) == 0) {
-            forgetLookups();
+            forgetMisses();
             // Makes the rename itself durable; the data is safe either way.
             int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
             if (dfd >= 0) {

@@ -48,9 +48,13 @@ bool AutoreleasePool::contains(const Object* o) const {
 }
 
 void AutoreleasePool::drain() {
-    std::vector<Object*> batch;
+    // Borrowed, so that a drain a release sets off works on a list of its own.
+    std::vector<Object*> batch = std::move(spare_);
+    batch.clear();
     batch.swap(objects_);
     for (Object* o : batch) o->release();
+    batch.clear();
+    spare_ = std::move(batch);
 }
 
 }  // namespace eng

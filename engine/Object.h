@@ -44,6 +44,7 @@ public:
 
 private:
     std::vector<Object*> objects_;
+    std::vector<Object*> spare_;  // the other list: the two trade places at each drain, keeping their room
 };
 
 // Allocates T, runs init(args...) and autoreleases it; null when init fails.

@@ -15,9 +15,10 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 }
 
 namespace {
-// Effects start the same few files many times a turn: parse each once.
-std::unordered_map<std::string, ValueMap>& descriptionCache() {
-    static std::unordered_map<std::string, ValueMap> cache;
+// Effects start the same few files many times a turn: parse each once, and
+// let every system made from it read that one copy.
+std::unordered_map<std::string, std::shared_ptr<const ValueMap>>& descriptionCache() {
+    static std::unordered_map<std::string, std::shared_ptr<const ValueMap>> cache;
     return cache;
 }
 }  // namespace
@@ -27,23 +28,37 @@ void ParticleSystem::purgeDescriptionCache() {
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    auto cached = descriptionCache().find(plistFile);
-    ValueMap description =
-        cached != descriptionCache().end() ? cached->second : getValueMapFromFile(plistFile);
-    if (!description.empty() && cached == descriptionCache().end())
-        descriptionCache()[plistFile] = description;
-    if (description.empty()) {
+    auto& cache = descriptionCache();
+    auto cached = cache.find(plistFile);
+    std::shared_ptr<const ValueMap> description;
+    if (cached != cache.end()) {
+        description = cached->second;
+    } else {
+        description = std::make_shared<const ValueMap>(getValueMapFromFile(plistFile));
+        if (!description->empty()) cache.emplace(plistFile, description);
+    }
+    if (description->empty()) {
         // A missing file has been logged by the lookup.
         if (FileUtils::getInstance()->isFileExist(plistFile))
             log("ParticleSystem: %s describes no particle system", plistFile.c_str());
         return false;
     }
     plistFile_ = plistFile;
-    return initWithDictionary(description);
+    return initWithShared(std::move(description));
+}
+
+const ValueMap& ParticleSystem::getDescription() const {
+    static const ValueMap none;
+    return description_ ? *description_ : none;
 }
 
 bool ParticleSystem::initWithDictionary(const ValueMap& description) {
-    description_ = description;
+    return initWithShared(std::make_shared<const ValueMap>(description));
+}
+
+bool ParticleSystem::initWithShared(std::shared_ptr<const ValueMap> shared) {
+    description_ = std::move(shared);
+    const ValueMap& description = *description_;
     const Value& duration = valueAt(description, "duration");
     duration_ = duration.isNull() ? kDurationInfinity : duration.asFloat();
     if (duration_ < 0.f) duration_ = kDurationInfinity;

@@ -12,6 +12,7 @@
 // the system finishes one longest particle life later.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/Node.h"
@@ -60,12 +61,14 @@ public:
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     const std::string& getPlistFile() const { return plistFile_; }
-    const ValueMap& getDescription() const { return description_; }
+    const ValueMap& getDescription() const;
 
 protected:
     void finish();
+    // Reads the settings; the description is shared with the file cache.
+    bool initWithShared(std::shared_ptr<const ValueMap> description);
     std::string plistFile_;
-    ValueMap description_;
+    std::shared_ptr<const ValueMap> description_;
     float duration_ = kDurationInfinity;
     float life_ = 0.f, lifeVar_ = 0.f;
     int totalParticles_ = 0;

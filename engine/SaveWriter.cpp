@@ -1,5 +1,9 @@
 #include "engine/SaveWriter.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -8,6 +12,10 @@
 #include "engine/Log.h"
 
 namespace eng {
+
+namespace {
+constexpr int kWriterNice = 19;
+}
 
 SaveWriter& SaveWriter::instance() {
     // Never destroyed: a thread stuck on a dead disk at exit must not outlive its object.
@@ -129,6 +137,9 @@ void SaveWriter::shutdown() {
 }
 
 void SaveWriter::run() {
+    // Below the game thread, which must not lose a frame to a save; a
+    // durable point waits for the writer and so lends it the time.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kWriterNice);
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return stopping_ || !order_.empty(); });

@@ -7,23 +7,43 @@ namespace eng {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
-std::shared_ptr<Scheduler::Timer> Scheduler::findTimer(const std::string& key, void* target) const {
+Scheduler::Timer* Scheduler::findTimer(const std::string& key, void* target) const {
     for (auto& t : timers_)
-        if (t->alive && t->target == target && t->key == key) return t;
+        if (t->alive && t->target == target && t->key == key) return t.get();
     return nullptr;
+}
+
+Scheduler::Update* Scheduler::findUpdate(void* target) const {
+    for (auto* list : {&updates_, &addedUpdates_})
+        for (auto& u : *list)
+            if (u->alive && u->target == target) return u.get();
+    return nullptr;
+}
+
+// A function replaced while it runs is swapped in once the call returns, so
+// that the running one is never destroyed under its own feet.
+template <class Entry>
+void Scheduler::call(Entry& e, float dt) {
+    e.running = true;
+    e.fn(dt);
+    e.running = false;
+    if (e.replacement) {
+        e.fn = std::move(e.replacement);
+        e.replacement = nullptr;
+    }
 }
 
 void Scheduler::schedule(SchedulerFunc fn, void* target, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key) {
     if (!fn) return;
     auto& ts = targets_[target];
-    if (auto existing = findTimer(key, target)) {
+    if (Timer* existing = findTimer(key, target)) {
         existing->interval = interval;
-        existing->fn = std::move(fn);
+        (existing->running ? existing->replacement : existing->fn) = std::move(fn);
         return;
     }
     ts.paused = ts.paused || paused;
-    auto t = std::make_shared<Timer>();
+    auto t = std::make_unique<Timer>();
     t->fn = std::move(fn);
     t->target = target;
     t->key = key;
@@ -34,13 +54,17 @@ void Scheduler::schedule(SchedulerFunc fn, void* target, float interval, unsigne
     t->repeat = repeat;
     t->timesExecuted = 0;
     t->alive = true;
+    t->running = false;
     t->order = counter_++;
     timers_.push_back(std::move(t));
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
     for (auto& t : timers_)
-        if (t->alive && t->target == target && t->key == key) t->alive = false;
+        if (t->alive && t->target == target && t->key == key) {
+            t->alive = false;
+            ++dead_;
+        }
     if (!updating_) compact();
 }
 
@@ -49,52 +73,63 @@ bool Scheduler::isScheduled(const std::string& key, void* target) const {
 }
 
 void Scheduler::scheduleUpdate(SchedulerFunc fn, void* target, int priority, bool paused) {
-    for (auto& u : updates_)
-        if (u->alive && u->target == target) {
-            u->fn = std::move(fn);
-            u->priority = priority;
-            return;
-        }
+    if (Update* u = findUpdate(target)) {
+        (u->running ? u->replacement : u->fn) = std::move(fn);
+        u->priority = priority;
+        return;
+    }
     auto& ts = targets_[target];
     ts.paused = ts.paused || paused;
-    auto u = std::make_shared<Update>();
+    auto u = std::make_unique<Update>();
     u->fn = std::move(fn);
     u->target = target;
     u->priority = priority;
     u->alive = true;
+    u->running = false;
     u->order = counter_++;
-    // Keep sorted by (priority, order): insert after every entry of lower or equal priority.
-    auto pos = std::upper_bound(updates_.begin(), updates_.end(), u,
-                                [](const std::shared_ptr<Update>& a, const std::shared_ptr<Update>& b) {
-                                    return a->priority < b->priority;
-                                });
+    if (updating_)
+        addedUpdates_.push_back(std::move(u));
+    else
+        insertUpdate(std::move(u));
+}
+
+// Keeps updates_ sorted by (priority, order): after every entry of lower or equal priority.
+void Scheduler::insertUpdate(std::unique_ptr<Update> u) {
+    auto pos = std::upper_bound(
+        updates_.begin(), updates_.end(), u->priority,
+        [](int priority, const std::unique_ptr<Update>& b) { return priority < b->priority; });
     updates_.insert(pos, std::move(u));
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
-    for (auto& u : updates_)
-        if (u->target == target) u->alive = false;
+    for (auto* list : {&updates_, &addedUpdates_})
+        for (auto& u : *list)
+            if (u->alive && u->target == target) {
+                u->alive = false;
+                ++dead_;
+            }
     if (!updating_) compact();
 }
 
 bool Scheduler::hasUpdate(void* target) const {
-    for (auto& u : updates_)
-        if (u->alive && u->target == target) return true;
-    return false;
+    return findUpdate(target) != nullptr;
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
     for (auto& t : timers_)
-        if (t->target == target) t->alive = false;
-    for (auto& u : updates_)
-        if (u->target == target) u->alive = false;
+        if (t->alive && t->target == target) {
+            t->alive = false;
+            ++dead_;
+        }
+    unscheduleUpdate(target);
     targets_.erase(target);
-    if (!updating_) compact();
 }
 
 void Scheduler::unscheduleAll() {
     for (auto& t : timers_) t->alive = false;
-    for (auto& u : updates_) u->alive = false;
+    for (auto* list : {&updates_, &addedUpdates_})
+        for (auto& u : *list) u->alive = false;
+    dead_ += timers_.size() + updates_.size() + addedUpdates_.size();
     targets_.clear();
     if (!updating_) compact();
 }
@@ -119,52 +154,65 @@ size_t Scheduler::timerCount() const {
 }
 
 void Scheduler::compact() {
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](auto& t) { return !t->alive; }),
-                  timers_.end());
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](auto& u) { return !u->alive; }),
-                   updates_.end());
+    if (dead_ > 0) {
+        timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](auto& t) { return !t->alive; }),
+                      timers_.end());
+        updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](auto& u) { return !u->alive; }),
+                       updates_.end());
+        dead_ = 0;
+    }
+    for (auto& u : addedUpdates_)
+        if (u->alive) insertUpdate(std::move(u));
+    addedUpdates_.clear();
 }
 
+// Walks the lists in place by index up to the counts taken at the start:
+// entries added during this frame start next frame, and none is erased
+// before the end.
 void Scheduler::update(float dt) {
     dt *= timeScale_;
     updating_ = true;
 
-    // Snapshots: entries added during this frame start next frame.
-    std::vector<std::shared_ptr<Update>> updates = updates_;
-    for (auto& u : updates) {
-        if (!u->alive || isTargetPaused(u->target)) continue;
-        SchedulerFunc fn = u->fn;  // the callback may replace or drop itself
-        fn(dt);
+    const size_t updateCount = updates_.size();
+    for (size_t i = 0; i < updateCount; ++i) {
+        Update& u = *updates_[i];
+        if (!u.alive || isTargetPaused(u.target)) continue;
+        call(u, dt);
     }
 
-    std::vector<std::shared_ptr<Timer>> timers = timers_;
-    for (auto& t : timers) {
-        if (!t->alive || isTargetPaused(t->target)) continue;
-        if (t->elapsed < 0.f) {
+    const size_t timerCount = timers_.size();
+    for (size_t i = 0; i < timerCount; ++i) {
+        Timer& t = *timers_[i];
+        if (!t.alive || isTargetPaused(t.target)) continue;
+        if (t.elapsed < 0.f) {
             // First frame after scheduling: start counting from this frame's dt.
-            t->elapsed = 0.f;
+            t.elapsed = 0.f;
         }
-        t->elapsed += dt;
-        if (t->useDelay) {
-            if (t->elapsed < t->delay) continue;
-            t->elapsed -= t->delay;
-            t->useDelay = false;
-            ++t->timesExecuted;
-            SchedulerFunc fn = t->fn;
-            fn(t->delay);
-            if (t->alive && t->repeat != kRepeatForever && t->timesExecuted > t->repeat) t->alive = false;
+        t.elapsed += dt;
+        if (t.useDelay) {
+            if (t.elapsed < t.delay) continue;
+            t.elapsed -= t.delay;
+            t.useDelay = false;
+            ++t.timesExecuted;
+            call(t, t.delay);
+            if (t.alive && t.repeat != kRepeatForever && t.timesExecuted > t.repeat) {
+                t.alive = false;
+                ++dead_;
+            }
             continue;
         }
         // Several calls in one frame when dt spans several intervals.
-        while (t->alive && !isTargetPaused(t->target) && t->elapsed >= t->interval) {
-            float interval = t->interval > 0.f ? t->interval : t->elapsed;
-            ++t->timesExecuted;
-            SchedulerFunc fn = t->fn;
-            fn(interval);
-            t->elapsed -= interval;
-            if (t->alive && t->repeat != kRepeatForever && t->timesExecuted > t->repeat) t->alive = false;
-            if (t->interval <= 0.f) {
-                t->elapsed = 0.f;
+        while (t.alive && !isTargetPaused(t.target) && t.elapsed >= t.interval) {
+            float interval = t.interval > 0.f ? t.interval : t.elapsed;
+            ++t.timesExecuted;
+            call(t, interval);
+            t.elapsed -= interval;
+            if (t.alive && t.repeat != kRepeatForever && t.timesExecuted > t.repeat) {
+                t.alive = false;
+                ++dead_;
+            }
+            if (t.interval <= 0.f) {
+                t.elapsed = 0.f;
                 break;
             }
         }

@@ -62,6 +62,7 @@ public:
 private:
     struct Timer {
         SchedulerFunc fn;
+        SchedulerFunc replacement;  // set while fn runs; takes its place after the call
         void* target;
         std::string key;
         float interval;
@@ -71,28 +72,40 @@ private:
         unsigned repeat;
         unsigned timesExecuted;
         bool alive;
+        bool running;
         uint64_t order;
     };
     struct Update {
         SchedulerFunc fn;
+        SchedulerFunc replacement;
         void* target;
         int priority;
         bool alive;
+        bool running;
         uint64_t order;
     };
     struct TargetState {
         bool paused = false;
     };
 
-    std::vector<std::shared_ptr<Timer>> timers_;
-    std::vector<std::shared_ptr<Update>> updates_;
+    // Entries are owned here and stay put while the lists grow, so that a
+    // callback running from one may schedule anything.
+    std::vector<std::unique_ptr<Timer>> timers_;
+    std::vector<std::unique_ptr<Update>> updates_;
+    // Scheduled during update(): sorted into updates_ afterwards.
+    std::vector<std::unique_ptr<Update>> addedUpdates_;
     std::unordered_map<void*, TargetState> targets_;
     uint64_t counter_ = 0;
     float timeScale_ = 1.f;
     bool updating_ = false;
+    size_t dead_ = 0;  // entries marked dead since the last compaction
 
-    std::shared_ptr<Timer> findTimer(const std::string& key, void* target) const;
+    Timer* findTimer(const std::string& key, void* target) const;
+    Update* findUpdate(void* target) const;
+    void insertUpdate(std::unique_ptr<Update> u);
     void compact();
+    template <class Entry>
+    static void call(Entry& e, float dt);
 };
 
 }  // namespace eng

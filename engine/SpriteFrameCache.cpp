@@ -148,6 +148,7 @@ void SpriteFrameCache::load(const std::string& plist, Texture2D* texture,
         frame->initWith(texture, texName, rect, valueAt(f, "rotated").asBool(), Point(), rect.size);
         frame->setName(kv.first);
         frames_[kv.first] = Entry{frame, plist};
+        ++generation_;
     }
 }
 
@@ -158,6 +159,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
     }
     frame->setName(name);
     frames_[name] = Entry{frame, ""};
+    ++generation_;
 }
 
 SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
@@ -172,31 +174,36 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-    frames_.erase(name);
+    if (frames_.erase(name)) ++generation_;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     if (!loaded_.erase(plist)) return;
     // A frame of the same name that a later file replaced stays.
     for (auto it = frames_.begin(); it != frames_.end();) {
-        if (it->second.source == plist)
+        if (it->second.source == plist) {
             it = frames_.erase(it);
-        else
+            ++generation_;
+        } else {
             ++it;
+        }
     }
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
     for (auto it = frames_.begin(); it != frames_.end();) {
-        if (it->second.frame->getReferenceCount() == 1)
+        if (it->second.frame->getReferenceCount() == 1) {
             it = frames_.erase(it);
-        else
+            ++generation_;
+        } else {
             ++it;
+        }
     }
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
+    ++generation_;
     loaded_.clear();
 }
 

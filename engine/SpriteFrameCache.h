@@ -26,6 +26,7 @@
 // height, its offset zero.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -103,6 +104,9 @@ public:
     void removeUnusedSpriteFrames();
     void removeSpriteFrames();
     size_t getSpriteFrameCount() const { return frames_.size(); }
+    // Changes whenever a frame is added or removed: caches built from the
+    // frames compare it to know they are stale.
+    uint64_t generation() const { return generation_; }
 
 private:
     SpriteFrameCache() = default;
@@ -113,6 +117,7 @@ private:
     };
     std::map<std::string, Entry> frames_;
     std::set<std::string> loaded_;
+    uint64_t generation_ = 0;
 };
 
 }  // namespace eng

@@ -365,6 +365,42 @@ TEST_F(ActionTest, ChangesFromInsideAnActionTakeEffectSafely) {
     EXPECT_EQ(b->getNumberOfRunningActions(), 1u);
 }
 
+// An action that fills its own node with new actions, and removes one of a
+// node further on and one already stepped: the new ones start next frame,
+// the removed one later in the frame is not stepped, and the running
+// sequence goes on as if nothing had moved under it.
+TEST_F(ActionTest, AnActionThatAddsAndRemovesActionsMidFrameKeepsEveryOneRight) {
+    Node* a = addNode();
+    Node* b = addNode();
+    Node* c = addNode();
+    Ref<Probe> before = Probe::create(1.f), after = Probe::create(1.f);
+    b->runAction(before);
+    std::vector<Ref<Probe>> added;
+    int fired = 0;
+    a->runAction(Sequence::create(CallFunc::create([&] {
+                                      for (int i = 0; i < 100; ++i) {
+                                          added.push_back(Probe::create(1.f));
+                                          a->runAction(added.back());
+                                      }
+                                      c->stopAction(after);
+                                      b->stopAction(before);
+                                      ++fired;
+                                  }),
+                                  DelayTime::create(2 * fmtest::kFrame), CallFunc::create([&] { ++fired; })));
+    c->runAction(after);
+    stepFrames(1);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(before->times.size(), 1u) << "stepped before it was removed";
+    EXPECT_TRUE(after->times.empty()) << "removed before its turn";
+    for (auto& p : added) EXPECT_TRUE(p->times.empty());
+    stepFrames(2);
+    EXPECT_EQ(fired, 2);
+    for (auto& p : added) EXPECT_EQ(p->times.size(), 2u);
+    EXPECT_EQ(a->getNumberOfRunningActions(), 100u);
+    EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(c->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionTest, IntervalActionsEndWhereTheySay) {
     struct Case {
         const char* name;

@@ -262,6 +262,53 @@ TEST_F(CoreTest, UpdatesRunByPriorityAndMayUnscheduleThemselves) {
     EXPECT_EQ(order, (std::vector<int>{-1, 0, 5, 0, 5}));
 }
 
+// Callbacks change the lists they are called from: an entry removed before
+// its turn is not called, one added starts next frame in its place by
+// priority, and a function that replaces itself finishes its own call with
+// what it captured before the new one takes over.
+TEST_F(CoreTest, CallbacksMayChangeTheSchedulerWhileItRuns) {
+    std::vector<std::string> calls;
+    int a = 0, b = 0, c = 0, late = 0;
+    auto& s = Director::getInstance()->getScheduler();
+    s.scheduleUpdate(
+        [&, name = std::string("a")](float) {
+            calls.push_back(name);
+            if (calls.size() > 1) return;
+            s.unscheduleUpdate(&b);  // later this frame: not called
+            s.scheduleUpdate([&](float) { calls.push_back("late"); }, &late, -5, false);  // next frame, first
+            // Replaced while it runs: this call goes on with its own captures.
+            s.scheduleUpdate([&](float) { calls.push_back("a2"); }, &a, 0, false);
+            calls.push_back(name + " again");
+        },
+        &a, 0, false);
+    s.scheduleUpdate([&](float) { calls.push_back("b"); }, &b, 1, false);
+    s.scheduleUpdate([&](float) { calls.push_back("c"); }, &c, 2, false);
+    stepFrames(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "a again", "c", "late", "a2", "c"}));
+
+    // A timer that reschedules its own key keeps its count and calls the new function next time.
+    std::vector<int> ticks;
+    int timer = 0;
+    s.schedule(
+        [&](float) {
+            ticks.push_back(1);
+            s.schedule([&](float) { ticks.push_back(2); }, &timer, 0.f, false, "tick");
+            // Many more entries than the list had room for: none runs this frame.
+            for (int i = 0; i < 64; ++i)
+                s.schedule([&](float) { ticks.push_back(3); }, &timer, 0.f, 0, 0.f, false,
+                           "extra" + std::to_string(i));
+            ticks.push_back(1);
+        },
+        &timer, 0.f, false, "tick");
+    stepFrames(1);
+    EXPECT_EQ(ticks, (std::vector<int>{1, 1}));
+    ticks.clear();
+    stepFrames(1);
+    ASSERT_EQ(ticks.size(), 65u);
+    EXPECT_EQ(ticks[0], 2);
+    EXPECT_EQ(std::count(ticks.begin(), ticks.end(), 3), 64);
+}
+
 TEST_F(CoreTest, SelectorsOnANodeOutsideTheSceneWaitUntilItEnters) {
     Scene* scene = runEmptyScene();
     int calls = 0;
