@@ -91,8 +91,9 @@ ActionManager::~ActionManager() {
     for (auto& ta : targets) ta->target->release();
 }
 
-void ActionManager::kill(Entry& e) {
+void ActionManager::kill(TargetActions& ta, Entry& e) {
     e.alive = false;
+    ++ta.dead;
     ++dead_;
 }
 
@@ -136,7 +137,7 @@ void ActionManager::removeAction(Action* action) {
     auto killIn = [&](TargetActions& ta) {
         for (auto& e : ta.actions)
             if (e.alive && e.action == action) {
-                kill(e);
+                kill(ta, e);
                 found = true;
                 return;
             }
@@ -151,7 +152,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = index_.find(target);
     if (it == index_.end()) return;
     for (auto& e : it->second->actions)
-        if (e.alive) kill(e);
+        if (e.alive) kill(*it->second, e);
     if (!updating_) compact();
 }
 
@@ -174,7 +175,7 @@ void ActionManager::removeByTag(int tag, Node* target, bool all, const char* who
     bool any = false;
     for (auto& e : it->second->actions)
         if (e.alive && e.action->getTag() == tag) {
-            kill(e);
+            kill(*it->second, e);
             any = true;
             if (!all) break;
         }
@@ -237,7 +238,7 @@ void ActionManager::update(float dt) {
             // have been removed by its own callback.
             Entry& e = ta->actions[i];
             if (!e.alive || !a->isDone()) continue;
-            kill(e);
+            kill(*ta, e);
             a->stop();
         }
     }
@@ -265,6 +266,8 @@ void ActionManager::compact() {
     deadTargets.clear();
     dead_ = 0;
     for (auto& ta : targets_) {
+        if (ta->dead == 0) continue;
+        ta->dead = 0;
         auto& v = ta->actions;
         for (auto& e : v)
             if (!e.alive) deadActions.push_back(e.action);

@@ -112,6 +112,7 @@ private:
         std::vector<Entry> actions;
         bool paused = false;
         size_t stepping = 0;  // actions taken into the running update
+        size_t dead = 0;      // entries marked dead since the last compaction
     };
     // Owned here; the pointers stay put while the list grows.
     std::vector<std::unique_ptr<TargetActions>> targets_;
@@ -121,7 +122,7 @@ private:
     // Kept between compactions so that a frame allocates nothing for them.
     std::vector<Action*> spareActions_;
     std::vector<Node*> spareTargets_;
-    void kill(Entry& e);
+    void kill(TargetActions& ta, Entry& e);
     void removeByTag(int tag, Node* target, bool all, const char* who);
     void compact();
 };

@@ -20,6 +20,13 @@ Scheduler::Update* Scheduler::findUpdate(void* target) const {
     return nullptr;
 }
 
+template <class Entry>
+void Scheduler::kill(Entry& e) {
+    e.alive = false;
+    --e.state->alive;
+    ++dead_;
+}
+
 // A function replaced while it runs is swapped in once the call returns, so
 // that the running one is never destroyed under its own feet.
 template <class Entry>
@@ -43,6 +50,7 @@ void Scheduler::schedule(SchedulerFunc fn, void* target, float interval, unsigne
         return;
     }
     ts.paused = ts.paused || paused;
+    ++ts.alive;
     auto t = std::make_unique<Timer>();
     t->fn = std::move(fn);
     t->target = target;
@@ -56,15 +64,12 @@ void Scheduler::schedule(SchedulerFunc fn, void* target, float interval, unsigne
     t->alive = true;
     t->running = false;
     t->order = counter_++;
+    t->state = &ts;
     timers_.push_back(std::move(t));
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
-    for (auto& t : timers_)
-        if (t->alive && t->target == target && t->key == key) {
-            t->alive = false;
-            ++dead_;
-        }
+    if (Timer* t = findTimer(key, target)) kill(*t);
     if (!updating_) compact();
 }
 
@@ -80,6 +85,7 @@ void Scheduler::scheduleUpdate(SchedulerFunc fn, void* target, int priority, boo
     }
     auto& ts = targets_[target];
     ts.paused = ts.paused || paused;
+    ++ts.alive;
     auto u = std::make_unique<Update>();
     u->fn = std::move(fn);
     u->target = target;
@@ -87,6 +93,7 @@ void Scheduler::scheduleUpdate(SchedulerFunc fn, void* target, int priority, boo
     u->alive = true;
     u->running = false;
     u->order = counter_++;
+    u->state = &ts;
     if (updating_)
         addedUpdates_.push_back(std::move(u));
     else
@@ -102,12 +109,7 @@ void Scheduler::insertUpdate(std::unique_ptr<Update> u) {
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
-    for (auto* list : {&updates_, &addedUpdates_})
-        for (auto& u : *list)
-            if (u->alive && u->target == target) {
-                u->alive = false;
-                ++dead_;
-            }
+    if (Update* u = findUpdate(target)) kill(*u);
     if (!updating_) compact();
 }
 
@@ -115,21 +117,27 @@ bool Scheduler::hasUpdate(void* target) const {
     return findUpdate(target) != nullptr;
 }
 
+// Every node calls this when it goes: most have nothing scheduled.
 void Scheduler::unscheduleAllForTarget(void* target) {
-    for (auto& t : timers_)
-        if (t->alive && t->target == target) {
-            t->alive = false;
-            ++dead_;
-        }
-    unscheduleUpdate(target);
-    targets_.erase(target);
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return;
+    if (it->second.alive > 0) {
+        for (auto& t : timers_)
+            if (t->alive && t->target == target) kill(*t);
+        for (auto* list : {&updates_, &addedUpdates_})
+            for (auto& u : *list)
+                if (u->alive && u->target == target) kill(*u);
+    }
+    targets_.erase(it);
+    if (!updating_) compact();
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& t : timers_) t->alive = false;
+    for (auto& t : timers_)
+        if (t->alive) kill(*t);
     for (auto* list : {&updates_, &addedUpdates_})
-        for (auto& u : *list) u->alive = false;
-    dead_ += timers_.size() + updates_.size() + addedUpdates_.size();
+        for (auto& u : *list)
+            if (u->alive) kill(*u);
     targets_.clear();
     if (!updating_) compact();
 }
@@ -176,14 +184,14 @@ void Scheduler::update(float dt) {
     const size_t updateCount = updates_.size();
     for (size_t i = 0; i < updateCount; ++i) {
         Update& u = *updates_[i];
-        if (!u.alive || isTargetPaused(u.target)) continue;
+        if (!u.alive || u.state->paused) continue;
         call(u, dt);
     }
 
     const size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
         Timer& t = *timers_[i];
-        if (!t.alive || isTargetPaused(t.target)) continue;
+        if (!t.alive || t.state->paused) continue;
         if (t.elapsed < 0.f) {
             // First frame after scheduling: start counting from this frame's dt.
             t.elapsed = 0.f;
@@ -195,22 +203,16 @@ void Scheduler::update(float dt) {
             t.useDelay = false;
             ++t.timesExecuted;
             call(t, t.delay);
-            if (t.alive && t.repeat != kRepeatForever && t.timesExecuted > t.repeat) {
-                t.alive = false;
-                ++dead_;
-            }
+            if (t.alive && t.repeat != kRepeatForever && t.timesExecuted > t.repeat) kill(t);
             continue;
         }
         // Several calls in one frame when dt spans several intervals.
-        while (t.alive && !isTargetPaused(t.target) && t.elapsed >= t.interval) {
+        while (t.alive && !t.state->paused && t.elapsed >= t.interval) {
             float interval = t.interval > 0.f ? t.interval : t.elapsed;
             ++t.timesExecuted;
             call(t, interval);
             t.elapsed -= interval;
-            if (t.alive && t.repeat != kRepeatForever && t.timesExecuted > t.repeat) {
-                t.alive = false;
-                ++dead_;
-            }
+            if (t.alive && t.repeat != kRepeatForever && t.timesExecuted > t.repeat) kill(t);
             if (t.interval <= 0.f) {
                 t.elapsed = 0.f;
                 break;

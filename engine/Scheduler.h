@@ -60,6 +60,10 @@ public:
     size_t timerCount() const;
 
 private:
+    struct TargetState {
+        bool paused = false;
+        size_t alive = 0;  // live entries of the target
+    };
     struct Timer {
         SchedulerFunc fn;
         SchedulerFunc replacement;  // set while fn runs; takes its place after the call
@@ -74,6 +78,7 @@ private:
         bool alive;
         bool running;
         uint64_t order;
+        TargetState* state;  // valid while alive: a target's state goes only with its entries
     };
     struct Update {
         SchedulerFunc fn;
@@ -83,9 +88,7 @@ private:
         bool alive;
         bool running;
         uint64_t order;
-    };
-    struct TargetState {
-        bool paused = false;
+        TargetState* state;
     };
 
     // Entries are owned here and stay put while the lists grow, so that a
@@ -104,6 +107,8 @@ private:
     Update* findUpdate(void* target) const;
     void insertUpdate(std::unique_ptr<Update> u);
     void compact();
+    template <class Entry>
+    void kill(Entry& e);
     template <class Entry>
     static void call(Entry& e, float dt);
 };
