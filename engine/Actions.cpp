@@ -36,23 +36,12 @@ std::vector<FiniteTimeAction*> actionsOfArray(const Array* array, const char* wh
     return out;
 }
 
-// Retained copies of the non-null parts.
-std::vector<Ref<FiniteTimeAction>> keepParts(const std::vector<FiniteTimeAction*>& actions, const char* who) {
-    std::vector<Ref<FiniteTimeAction>> out;
-    out.reserve(actions.size());
-    for (FiniteTimeAction* a : actions) {
-        if (a)
-            out.emplace_back(a);
-        else
-            log("%s: skipping a null action", who);
-    }
-    return out;
-}
-
-std::vector<FiniteTimeAction*> clonedParts(const std::vector<Ref<FiniteTimeAction>>& parts) {
+// Fresh copies of a composite's parts.
+template <class Parts>
+std::vector<FiniteTimeAction*> clonedParts(const Parts& parts) {
     std::vector<FiniteTimeAction*> out;
     out.reserve(parts.size());
-    for (auto& p : parts) out.push_back(p->clone());
+    for (auto& p : parts) out.push_back(p.action->clone());
     return out;
 }
 
@@ -520,29 +509,33 @@ Sequence* Sequence::create(const Array* actions) {
     return create(actionsOfArray(actions, "Sequence"));
 }
 
-bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    actions_ = keepParts(actions, "Sequence");
-    starts_.clear();
+bool Sequence::init(FiniteTimeAction* const* actions, size_t n) {
+    parts_.clear();
+    parts_.reserve(n);
     float total = 0.f;
-    for (auto& a : actions_) {
-        starts_.push_back(total);
+    for (size_t i = 0; i < n; ++i) {
+        FiniteTimeAction* a = actions[i];
+        if (!a) {
+            log("Sequence: skipping a null action");
+            continue;
+        }
+        parts_.push_back(Part{a, total, State::Idle});
         total += a->getDuration();
     }
-    states_.assign(actions_.size(), State::Idle);
     return initWithDuration(total);
 }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    std::fill(states_.begin(), states_.end(), State::Idle);
+    for (Part& p : parts_) p.state = State::Idle;
     current_ = 0;
 }
 
 void Sequence::stop() {
-    for (size_t i = 0; i < actions_.size(); ++i)
-        if (states_[i] == State::Running) {
-            states_[i] = State::Idle;
-            actions_[i]->stop();
+    for (Part& p : parts_)
+        if (p.state == State::Running) {
+            p.state = State::Idle;
+            p.action->stop();
         }
     ActionInterval::stop();
 }
@@ -552,20 +545,21 @@ void Sequence::stop() {
 // before 0 and only the last sees time past 1.
 void Sequence::update(float t) {
     const float now = t * duration_;
-    const size_t n = actions_.size();
+    const size_t n = parts_.size();
     while (current_ < n) {
         const size_t i = current_;
-        FiniteTimeAction* a = actions_[i].get();
-        const float start = starts_[i];
+        Part& p = parts_[i];
+        FiniteTimeAction* a = p.action.get();
+        const float start = p.start;
         const float d = a->getDuration();
         const bool last = i + 1 == n;
-        if (states_[i] == State::Idle) {
+        if (p.state == State::Idle) {
             if (i > 0 && now + kActionTimeEpsilon < start) return;
-            states_[i] = State::Running;
+            p.state = State::Running;
             a->startWithTarget(target_);
         }
         if (d <= 0.f || (!last && now + kActionTimeEpsilon >= start + d)) {
-            states_[i] = State::Done;
+            p.state = State::Done;
             a->update(1.f);
             a->stop();
             ++current_;
@@ -580,13 +574,13 @@ void Sequence::update(float t) {
 }
 
 Sequence* Sequence::clone() const {
-    return create(clonedParts(actions_));
+    return create(clonedParts(parts_));
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> parts;
-    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
-        FiniteTimeAction* r = (*it)->reverse();
+    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
+        FiniteTimeAction* r = it->action->reverse();
         if (!r) return nullptr;
         parts.push_back(r);
     }
@@ -602,25 +596,33 @@ Spawn* Spawn::create(const Array* actions) {
     return create(actionsOfArray(actions, "Spawn"));
 }
 
-bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    actions_ = keepParts(actions, "Spawn");
+bool Spawn::init(FiniteTimeAction* const* actions, size_t n) {
+    parts_.clear();
+    parts_.reserve(n);
     float longest = 0.f;
-    for (auto& a : actions_) longest = std::max(longest, a->getDuration());
-    done_.assign(actions_.size(), false);
+    for (size_t i = 0; i < n; ++i) {
+        FiniteTimeAction* a = actions[i];
+        if (!a) {
+            log("Spawn: skipping a null action");
+            continue;
+        }
+        parts_.push_back(Part{a, false});
+        longest = std::max(longest, a->getDuration());
+    }
     return initWithDuration(longest);
 }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    std::fill(done_.begin(), done_.end(), false);
-    for (auto& a : actions_) a->startWithTarget(target);
+    for (Part& p : parts_) p.done = false;
+    for (Part& p : parts_) p.action->startWithTarget(target);
 }
 
 void Spawn::stop() {
-    for (size_t i = 0; i < actions_.size(); ++i)
-        if (!done_[i]) {
-            done_[i] = true;
-            actions_[i]->stop();
+    for (Part& p : parts_)
+        if (!p.done) {
+            p.done = true;
+            p.action->stop();
         }
     ActionInterval::stop();
 }
@@ -629,12 +631,12 @@ void Spawn::stop() {
 // finish when their own time is up.
 void Spawn::update(float t) {
     const float now = t * duration_;
-    for (size_t i = 0; i < actions_.size(); ++i) {
-        if (done_[i]) continue;
-        FiniteTimeAction* a = actions_[i].get();
+    for (Part& p : parts_) {
+        if (p.done) continue;
+        FiniteTimeAction* a = p.action.get();
         const float d = a->getDuration();
         if (d <= 0.f || (d < duration_ && now + kActionTimeEpsilon >= d)) {
-            done_[i] = true;
+            p.done = true;
             a->update(1.f);
             a->stop();
         } else if (d >= duration_) {
@@ -646,15 +648,15 @@ void Spawn::update(float t) {
 }
 
 Spawn* Spawn::clone() const {
-    return create(clonedParts(actions_));
+    return create(clonedParts(parts_));
 }
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> parts;
-    for (auto& a : actions_) {
-        FiniteTimeAction* r = a->reverse();
+    for (const Part& p : parts_) {
+        FiniteTimeAction* r = p.action->reverse();
         if (!r) return nullptr;
-        const float lead = duration_ - a->getDuration();
+        const float lead = duration_ - p.action->getDuration();
         if (lead > 0.f) r = Sequence::create(DelayTime::create(lead), r);
         parts.push_back(r);
     }

@@ -391,15 +391,17 @@ class Sequence : public ActionInterval {
 public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions) {
-        return create(std::vector<FiniteTimeAction*>(actions));
+        return createObject<Sequence>(actions.begin(), actions.size());
     }
     template <class... Rest>
     static Sequence* create(FiniteTimeAction* first, Rest*... rest) {
-        return create(std::vector<FiniteTimeAction*>{first, rest...});
+        FiniteTimeAction* const parts[] = {first, rest...};
+        return createObject<Sequence>(&parts[0], sizeof parts / sizeof parts[0]);
     }
     // The FiniteTimeActions of the array, in order.
     static Sequence* create(const Array* actions);
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(const std::vector<FiniteTimeAction*>& actions) { return init(actions.data(), actions.size()); }
+    bool init(FiniteTimeAction* const* actions, size_t n);
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -408,13 +410,16 @@ public:
     // The parts reversed, last first; null when one of them has no reverse.
     Sequence* reverse() const override;
 
-    size_t size() const { return actions_.size(); }
+    size_t size() const { return parts_.size(); }
 
 private:
     enum class State : uint8_t { Idle, Running, Done };
-    std::vector<Ref<FiniteTimeAction>> actions_;
-    std::vector<float> starts_;
-    std::vector<State> states_;
+    struct Part {
+        Ref<FiniteTimeAction> action;
+        float start;
+        State state;
+    };
+    std::vector<Part> parts_;
     size_t current_ = 0;
 };
 
@@ -424,14 +429,16 @@ class Spawn : public ActionInterval {
 public:
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions) {
-        return create(std::vector<FiniteTimeAction*>(actions));
+        return createObject<Spawn>(actions.begin(), actions.size());
     }
     template <class... Rest>
     static Spawn* create(FiniteTimeAction* first, Rest*... rest) {
-        return create(std::vector<FiniteTimeAction*>{first, rest...});
+        FiniteTimeAction* const parts[] = {first, rest...};
+        return createObject<Spawn>(&parts[0], sizeof parts / sizeof parts[0]);
     }
     static Spawn* create(const Array* actions);
-    bool init(const std::vector<FiniteTimeAction*>& actions);
+    bool init(const std::vector<FiniteTimeAction*>& actions) { return init(actions.data(), actions.size()); }
+    bool init(FiniteTimeAction* const* actions, size_t n);
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -442,8 +449,11 @@ public:
     Spawn* reverse() const override;
 
 private:
-    std::vector<Ref<FiniteTimeAction>> actions_;
-    std::vector<bool> done_;
+    struct Part {
+        Ref<FiniteTimeAction> action;
+        bool done;
+    };
+    std::vector<Part> parts_;
 };
 
 // Runs the action `times` times, restarting it from the state it left.

@@ -118,6 +118,7 @@ bool Animate::initWithAnimation(Animation* animation) {
     animation_ = animation;
     initWithDuration(animation->getDuration() * static_cast<float>(animation->getLoops()));
     splitTimes_.clear();
+    splitTimes_.reserve(animation->getFrames().size());
     float total = animation->getTotalDelayUnits();
     float accumulated = 0.f;
     for (const auto& f : animation->getFrames()) {

@@ -1,6 +1,7 @@
 #include "engine/Node.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/Director.h"
@@ -13,6 +14,33 @@ namespace eng {
 namespace {
 unsigned g_arrival = 0;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
+
+// The children as they are when a walk starts, retained, so that hooks may
+// add or remove children meanwhile. Most nodes have a few: those need no
+// heap list.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const std::vector<Node*>& children) : n_(children.size()) {
+        if (n_ > kInline)
+            heap_.assign(children.begin(), children.end());
+        else
+            std::copy(children.begin(), children.end(), inline_.begin());
+        for (Node* c : *this) c->retain();
+    }
+    ~ChildSnapshot() {
+        for (Node* c : *this) c->release();
+    }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    Node* const* begin() const { return n_ > kInline ? heap_.data() : inline_.data(); }
+    Node* const* end() const { return begin() + n_; }
+
+private:
+    static constexpr size_t kInline = 16;
+    size_t n_;
+    std::array<Node*, kInline> inline_{};
+    std::vector<Node*> heap_;
+};
 }  // namespace
 
 Node* Node::create() {
@@ -297,37 +325,32 @@ void Node::setCascadeColorEnabled(bool on) {
 void Node::onEnter() {
     running_ = true;
     // Children may be added or removed by their hooks: walk a retained snapshot.
-    std::vector<Ref<Node>> kids(getChildren().begin(), getChildren().end());
-    for (auto& c : kids)
+    for (Node* c : ChildSnapshot(getChildren()))
         if (c->parent_ == this && !c->running_) c->onEnter();
     resume();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Ref<Node>> kids(getChildren().begin(), getChildren().end());
-    for (auto& c : kids)
+    for (Node* c : ChildSnapshot(getChildren()))
         if (c->parent_ == this) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<Ref<Node>> kids(getChildren().begin(), getChildren().end());
-    for (auto& c : kids)
+    for (Node* c : ChildSnapshot(getChildren()))
         if (c->parent_ == this) c->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
     pause();
     running_ = false;
-    std::vector<Ref<Node>> kids(getChildren().begin(), getChildren().end());
-    for (auto& c : kids)
+    for (Node* c : ChildSnapshot(getChildren()))
         if (c->parent_ == this && c->running_) c->onExit();
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<Ref<Node>> kids(children_.begin(), children_.end());
-    for (auto& c : kids) c->cleanup();
+    for (Node* c : ChildSnapshot(children_)) c->cleanup();
 }
 
 // ---- actions ----
