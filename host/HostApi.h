@@ -66,8 +66,10 @@ FM_EXPORT const char* fm_dump_scene(void);
  *             cannot go on); empty while it waits. */
 FM_EXPORT const char* fm_game_command(const char* cmd);
 
-/* The host is done: objects still waiting in the autorelease pool (made
- * since the last frame, such as a scene that never ran) are released. */
+/* The host is done: every save is on disk (or the disk gave up within a
+ * bounded wait, which is logged; the library's unload waits the same way),
+ * then objects still waiting in the autorelease pool (made since the last
+ * frame, such as a scene that never ran) are released. */
 FM_EXPORT void fm_finish(void);
 
 /* Every function above, for loaders that look them up by name. */

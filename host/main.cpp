@@ -561,6 +561,7 @@ int main(int argc, char** argv) {
         if (player == Player::Stuck) status = 4;
         if (opt.dump) std::fputs(api.fm_dump_scene(), out);
     }
+    // Every save lands before its folder goes.
     api.fm_finish();
     std::fflush(stdout);
     std::fflush(out);

@@ -20,6 +20,7 @@
 #include "engine/Object.h"
 #include "engine/Platform.h"
 #include "engine/ProgressTimer.h"
+#include "engine/SaveWriter.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "host/HostApi.h"
@@ -237,6 +238,8 @@ const char* fm_game_command(const char* cmd) {
 }
 
 void fm_finish(void) {
+    // Before the host removes the data folder.
+    eng::SaveWriter::instance().shutdown();
     // A release may pool further objects; they go in the next round.
     auto& pool = eng::AutoreleasePool::instance();
     for (int round = 0; round < 16 && pool.size() > 0; ++round) pool.drain();
