@@ -98,26 +98,42 @@ bool EventDispatcher::isLive(EventListener* l) const {
 // Listeners of a kind in dispatch order: negative fixed priorities, then
 // scene-graph listeners from the node drawn last (on top) to the first, then
 // positive fixed priorities.
+namespace {
+
+// Draw order: children with z < 0, the node, then the rest.
+template <class Visit>
+void inDrawOrder(const Node* n, Visit& visit) {
+    const auto& kids = n->getChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) inDrawOrder(kids[i], visit);
+    visit(n);
+    for (; i < kids.size(); ++i) inDrawOrder(kids[i], visit);
+}
+
+constexpr size_t kNotDrawn = static_cast<size_t>(-1);
+
+}  // namespace
+
 std::vector<EventListener*> EventDispatcher::ordered(EventListener::Kind kind) const {
+    // Only the listeners' nodes need a place in the draw order.
     std::unordered_map<const Node*, size_t> drawIndex;
+    for (auto* l : listeners_)
+        if (l->node_ && l->kind() == kind) drawIndex.emplace(l->node_, kNotDrawn);
     Scene* scene = Director::getInstance()->getRunningScene();
     if (auto* tr = dynamic_cast<TransitionFade*>(scene)) scene = tr->getInScene();
     size_t counter = 0;
-    // Draw order: children with z < 0, the node, then the rest.
-    std::function<void(const Node*)> visit = [&](const Node* n) {
-        const auto& kids = n->getChildren();
-        size_t i = 0;
-        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) visit(kids[i]);
-        drawIndex[n] = counter++;
-        for (; i < kids.size(); ++i) visit(kids[i]);
+    auto visit = [&](const Node* n) {
+        auto it = drawIndex.find(n);
+        if (it != drawIndex.end()) it->second = counter;
+        ++counter;
     };
-    if (scene) visit(scene);
+    if (scene && !drawIndex.empty()) inDrawOrder(scene, visit);
 
     std::vector<EventListener*> neg, graph, pos;
     for (auto* l : listeners_) {
         if (l->kind() != kind || !isLive(l)) continue;
         if (l->node_) {
-            if (drawIndex.count(l->node_)) graph.push_back(l);
+            if (drawIndex[l->node_] != kNotDrawn) graph.push_back(l);
         } else if (l->fixedPriority_ < 0) {
             neg.push_back(l);
         } else {

@@ -30,6 +30,16 @@ const char* kEntry = "entry";
 // the parser hands back exactly what was stored (a bare CR would come back
 // as LF).
 void appendEscaped(std::string& out, const std::string& s) {
+    bool plain = true;
+    for (char c : s)
+        if (c == '&' || c == '<' || c == '>' || c == '"' || static_cast<unsigned char>(c) < 0x20) {
+            plain = false;
+            break;
+        }
+    if (plain) {
+        out += s;
+        return;
+    }
     for (char c : s) {
         auto u = static_cast<unsigned char>(c);
         switch (c) {
@@ -205,7 +215,9 @@ void UserDefault::flush() {
         return;
     }
     dirty_ = false;
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
+    std::string xml;
+    xml.reserve(lastFileBytes_ + 64);
+    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
     xml += kRoot;
     xml += ">\n";
     for (auto& [key, value] : values_) {
@@ -220,6 +232,7 @@ void UserDefault::flush() {
     xml += "</";
     xml += kRoot;
     xml += ">\n";
+    lastFileBytes_ = xml.size();
     SaveWriter::instance().write(filePath(), std::move(xml));
 }
 

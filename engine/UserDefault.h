@@ -44,7 +44,8 @@ public:
 private:
     std::map<std::string, std::string> values_;
     bool loaded_ = false;
-    bool dirty_ = false;  // changed since the last hand-over
+    bool dirty_ = false;        // changed since the last hand-over
+    size_t lastFileBytes_ = 0;  // room the next snapshot is likely to need
     void ensureLoaded();
     const std::string* find(const char* key);
 };
