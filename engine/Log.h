@@ -21,7 +21,8 @@ struct LogRecorder {
     // The most recent lines are kept; past this many the older half is dropped.
     static constexpr size_t kMaxLines = 20000;
     static std::vector<std::string>& lines();
-    static void clear() { lines().clear(); }
+    // Safe while another thread logs.
+    static void clear();
     // Lines containing the text.
     static size_t count(const std::string& needle);
     static bool contains(const std::string& needle) { return count(needle) > 0; }

@@ -47,6 +47,11 @@ std::vector<std::string>& LogRecorder::lines() {
     return l;
 }
 
+void LogRecorder::clear() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    lines().clear();
+}
+
 size_t LogRecorder::count(const std::string& needle) {
     std::lock_guard<std::mutex> lock(g_logMutex);
     size_t n = 0;

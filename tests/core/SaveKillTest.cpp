@@ -26,9 +26,10 @@ struct Survivor {
     int coins = 0;
 };
 
-// Runs the child for `lifeMs`, then kills it; answers the last values a
-// durable point showed (zero when none did).
-Survivor runAndKill(const std::string& dir, int lifeMs, unsigned seed) {
+// Runs the child for `lifeMs` (counted from its first durable point when
+// `afterDurable`, else from its start), then kills it; answers the last
+// values a durable point showed (zero when none did).
+Survivor runAndKill(const std::string& dir, int lifeMs, bool afterDurable, unsigned seed) {
     int out[2];
     if (pipe(out) != 0) return {};
     const pid_t pid = fork();
@@ -49,6 +50,12 @@ Survivor runAndKill(const std::string& dir, int lifeMs, unsigned seed) {
         ssize_t n;
         while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
     };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (afterDurable && text.find("durable") == std::string::npos &&
+           std::chrono::steady_clock::now() < giveUp) {
+        drain();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifeMs);
     while (std::chrono::steady_clock::now() < end) {
         drain();
@@ -77,13 +84,17 @@ class SaveKillTest : public coretest::CoreTest {};
 TEST_F(SaveKillTest, EverySurvivorLoadsAndKeepsWhatADurablePointShowed) {
     const std::string dir = writable_ + "/kills";
     std::mt19937 random(20261227);
-    std::uniform_int_distribution<int> life(5, 80);
+    std::uniform_int_distribution<int> life(0, 40);
     Survivor previous;
-    int shownAny = 0;
     for (int kill = 0; kill < 200; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        const Survivor shown = runAndKill(dir, life(random), random());
-        shownAny += shown.count > 0;
+        // Every other kill lands during start-up or early play, the rest
+        // after a durable point, mid-play and mid-write.
+        const bool afterDurable = kill % 2 == 1;
+        const Survivor shown = runAndKill(dir, life(random), afterDurable, random());
+        if (afterDurable) {
+            EXPECT_GT(shown.count, 0) << "the child never reached a durable point";
+        }
 
         // What the next start finds.
         eng::LogRecorder::clear();
@@ -102,8 +113,6 @@ TEST_F(SaveKillTest, EverySurvivorLoadsAndKeepsWhatADurablePointShowed) {
         if (HasFailure()) break;
         previous = found;
     }
-    // The kills came at moments that matter: after durable points, mid-play.
-    EXPECT_GT(shownAny, 20);
     EXPECT_GT(previous.count, 200);
 }
 
