@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "app/GameApplication.h"
@@ -19,6 +21,11 @@
 #include "tests/core/CoreFixture.h"
 
 namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class LaunchTest : public coretest::CoreTest {
 protected:
@@ -141,10 +148,10 @@ TEST_F(LaunchTest, LeavingTheScreenPutsEverySaveOnDisk) {
     DataManager::getInstance()->setCurLevel(3);
     eng::Application::getInstance()->applicationDidEnterBackground();
 
-    const std::string settings = coretest::readFile(writable_ + "/" + eng::UserDefault::fileName());
+    const std::string settings = readFile(writable_ + "/" + eng::UserDefault::fileName());
     EXPECT_NE(settings.find("key=\"curLevel\" value=\"3\""), std::string::npos) << settings;
     auto* store = JSONConverter::sharedConverter()->dictionaryFrom(
-        Engypter::DecryptionAES(coretest::readFile(storePath())).c_str());
+        Engypter::DecryptionAES(readFile(storePath())).c_str());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->get<NumberValue>("qvrCurCoin")->intValue(), 12);
 }

@@ -26,6 +26,7 @@ struct Survivor {
     int coins = 0;
 };
 
+#ifdef FM_KILL_CHILD_BIN
 // Runs the child for `lifeMs` (counted from its first durable point when
 // `afterDurable`, else from its start), then kills it; answers the last
 // values a durable point showed (zero when none did).
@@ -78,10 +79,14 @@ Survivor runAndKill(const std::string& dir, int lifeMs, bool afterDurable, unsig
     }
     return shown;
 }
+#endif
 
 class SaveKillTest : public coretest::CoreTest {};
 
 TEST_F(SaveKillTest, EverySurvivorLoadsAndKeepsWhatADurablePointShowed) {
+#ifndef FM_KILL_CHILD_BIN
+    GTEST_SKIP() << "built without the host's player, which the child needs";
+#else
     const std::string dir = writable_ + "/kills";
     std::mt19937 random(20261227);
     std::uniform_int_distribution<int> life(0, 40);
@@ -114,6 +119,7 @@ TEST_F(SaveKillTest, EverySurvivorLoadsAndKeepsWhatADurablePointShowed) {
         previous = found;
     }
     EXPECT_GT(previous.count, 200);
+#endif
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "engine/SaveWriter.h"
 #include "engine/Scene.h"
 #include "engine/UserDefault.h"
-#include "play/HostPlayer.h"
+#include "host/library/HostPlayer.h"
 
 namespace {
 
