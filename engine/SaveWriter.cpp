@@ -33,9 +33,9 @@ SaveWriter::SaveWriter() {
 void SaveWriter::write(const std::string& fullPath, std::string content) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        // Queued with the failed writes, which get their next try with it;
-        // a failed snapshot of this file is superseded.
-        failed_[fullPath] = std::move(content);
+        enqueue(fullPath, std::move(content));
+        // Superseded; failed writes of other files get their next try with this one.
+        if (!failed_.empty()) failed_.erase(fullPath);
         requeueFailed();
     }
     wake_.notify_one();
@@ -50,18 +50,21 @@ void SaveWriter::retryFailed() {
     wake_.notify_one();
 }
 
-// Under the lock: every failed snapshot waits again (replacing a waiting one
-// of the same file), and the thread runs.
-void SaveWriter::requeueFailed() {
-    for (auto& [path, data] : failed_) {
-        auto it = waiting_.find(path);
-        if (it != waiting_.end()) {
-            it->second = std::move(data);
-        } else {
-            waiting_.emplace(path, std::move(data));
-            order_.push_back(path);
-        }
+// Under the lock: the snapshot replaces one of the same file still waiting,
+// in that one's place.
+void SaveWriter::enqueue(const std::string& path, std::string data) {
+    auto it = waiting_.find(path);
+    if (it != waiting_.end()) {
+        it->second = std::move(data);
+        return;
     }
+    it = waiting_.emplace(path, std::move(data)).first;
+    order_.push_back(&it->first);
+}
+
+// Under the lock: every failed snapshot waits again, and the thread runs.
+void SaveWriter::requeueFailed() {
+    for (auto& [path, data] : failed_) enqueue(path, std::move(data));
     failed_.clear();
     stopping_ = false;
     if (!thread_.joinable()) thread_ = std::thread(&SaveWriter::run, this);
@@ -144,9 +147,9 @@ void SaveWriter::run() {
     while (true) {
         wake_.wait(lock, [this] { return stopping_ || !order_.empty(); });
         if (stopping_) return;
-        std::string path = std::move(order_.front());
+        auto it = waiting_.find(*order_.front());
         order_.pop_front();
-        auto it = waiting_.find(path);
+        std::string path = it->first;
         std::string data = std::move(it->second);
         waiting_.erase(it);
         busy_ = true;

@@ -68,13 +68,15 @@ public:
 private:
     SaveWriter();
     void run();
+    void enqueue(const std::string& path, std::string data);
     void requeueFailed();
     bool settled() const { return order_.empty() && !busy_; }
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;     // work for the thread
     std::condition_variable settled_;  // a write ended
-    std::deque<std::string> order_;    // paths with a waiting snapshot, first handed over first
+    // The waiting snapshots' paths (keys of waiting_), first handed over first.
+    std::deque<const std::string*> order_;
     std::unordered_map<std::string, std::string> waiting_;
     std::unordered_map<std::string, std::string> failed_;
     std::set<std::string> failing_;  // paths whose failure was logged and not yet mended
