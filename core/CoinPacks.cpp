@@ -2,6 +2,7 @@
 
 #include "core/DataManager.h"
 #include "engine/Log.h"
+#include "engine/SaveWriter.h"
 #include "services/Lib_PayManager.h"
 #include "services/QBLT_Advertise.h"
 
@@ -27,6 +28,8 @@ bool creditCoinPack(int goodId) {
         data->setIsFirstPurchase(false);
         QBLT_Advertise::WOLM_hideBanner();
     }
+    // A durable point: the player may rely on coins bought.
+    eng::SaveWriter::instance().waitUntilDurable("coins bought");
     return true;
 }
 

@@ -12,6 +12,7 @@ int coinsForGood(int goodId);
 // (stored at once, "CoinNumberChanged" posted) and, for the first pack ever,
 // the first-purchase flag cleared and the banner hidden. A good the shop does
 // not sell credits nothing, writes the shop's log line and answers false.
+// A durable point: the credited coins are on disk when it returns.
 bool creditCoinPack(int goodId);
 
 // Makes creditCoinPack the store layer's fulfilment; done at launch.

@@ -2,15 +2,21 @@
 // once however its answer arrives.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/CoinPacks.h"
+#include "core/Engypter.h"
+#include "core/JSONConverter.h"
 #include "core/UIUtils.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Notification.h"
+#include "engine/SaveWriter.h"
 #include "services/Lib_PayJni.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/services/StoreTestSupport.h"
@@ -77,6 +83,20 @@ TEST_F(PurchaseCreditTest, EachPackCreditsItsCoins) {
             EXPECT_TRUE(eng::LogRecorder::contains("核对nShopID错误:nShopID=" + std::to_string(c.good)));
         }
     }
+}
+
+// Coins bought are on disk when the credit returns, even on a slow disk.
+TEST_F(PurchaseCreditTest, CoinsBoughtAreOnDiskAtOnce) {
+    eng::SaveWriter::instance().setWriteFunction(
+        [](const std::string& data, const std::string& path, std::string* error) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return eng::FileUtils::getInstance()->writeStringToFile(data, path, error);
+        });
+    ASSERT_TRUE(creditCoinPack(2));
+    auto* onDisk = JSONConverter::sharedConverter()->dictionaryFrom(
+        Engypter::DecryptionAES(coretest::readFile(storePath())).c_str());
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_EQ(onDisk->get<NumberValue>("qvrCurCoin")->intValue(), 200);
 }
 
 TEST_F(PurchaseCreditTest, TheFirstPackEverHidesTheBanner) {
