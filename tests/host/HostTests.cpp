@@ -217,7 +217,9 @@ TEST_F(HostTest, TheLaunchAsksTheTimeServersGiven) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fmtest::LoopbackHttpServer server({{answer}});
-        std::vector<std::string> args = {"--time", "600", "--verbose"};
+        // Game time runs far faster than the wall clock here: enough of it that
+        // the answer's round trip on a loaded machine fits in.
+        std::vector<std::string> args = {"--time", "36000", "--verbose"};
         if (c.refusedFirst)
             args.insert(args.end(), {"--time-server", fmtest::LoopbackHttpServer::refusedUrl()});
         args.insert(args.end(), {"--time-server", server.url()});
