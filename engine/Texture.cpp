@@ -16,22 +16,63 @@ uint32_t bigEndian32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-// Width and height from a PNG's IHDR chunk; 1 x 1 for anything else. Only
-// the first bytes are read, so large packs cost nothing.
+bool plausibleSize(uint32_t w, uint32_t h) {
+    return w > 0 && h > 0 && w <= 1u << 16 && h <= 1u << 16;
+}
+
+// Width and height from a JPEG's start-of-frame segment, walking the segments
+// before it; false when none is found in the bytes read.
+bool jpegSize(const unsigned char* p, size_t n, uint32_t& w, uint32_t& h) {
+    size_t i = 2;  // after the start-of-image marker
+    while (i + 4 <= n) {
+        if (p[i] != 0xFF) return false;
+        const unsigned char marker = p[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        const size_t length = (size_t(p[i + 2]) << 8) | p[i + 3];
+        if (length < 2) return false;
+        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                                  marker != 0xCC;
+        if (startOfFrame) {
+            if (i + 9 > n) return false;
+            h = (uint32_t(p[i + 5]) << 8) | p[i + 6];
+            w = (uint32_t(p[i + 7]) << 8) | p[i + 8];
+            return true;
+        }
+        if (marker == 0xDA || marker == 0xD9) return false;  // image data before any frame header
+        i += 2 + length;
+    }
+    return false;
+}
+
+// Width and height from a PNG's IHDR chunk or a JPEG's frame header; 1 x 1
+// for anything else. Only the first bytes are read, so large packs cost
+// nothing.
 void readImageSize(const std::string& path, int& w, int& h) {
     w = h = 1;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return;
-    unsigned char head[24];
-    size_t n = std::fread(head, 1, sizeof head, f);
+    std::vector<unsigned char> head(65536);
+    size_t n = std::fread(head.data(), 1, head.size(), f);
     std::fclose(f);
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (n < sizeof head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+    uint32_t pw = 0, ph = 0;
+    if (n >= 24 && std::memcmp(head.data(), kSignature, 8) == 0 && std::memcmp(head.data() + 12, "IHDR", 4) == 0) {
+        pw = bigEndian32(head.data() + 16);
+        ph = bigEndian32(head.data() + 20);
+    } else if (n >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
+        if (!jpegSize(head.data(), n, pw, ph)) {
+            log("Image: %s has no JPEG frame header; taken as 1 x 1", path.c_str());
+            return;
+        }
+    } else {
         return;
-    uint32_t pw = bigEndian32(head + 16), ph = bigEndian32(head + 20);
+    }
     // A header claiming a zero or absurd size is not trusted.
-    if (pw == 0 || ph == 0 || pw > 1u << 16 || ph > 1u << 16) {
-        log("Image: %s has a bad PNG header; taken as 1 x 1", path.c_str());
+    if (!plausibleSize(pw, ph)) {
+        log("Image: %s has a bad header; taken as 1 x 1", path.c_str());
         return;
     }
     w = static_cast<int>(pw);

@@ -1,6 +1,6 @@
 // Images and textures, headless: a texture knows its name and pixel size and
-// holds no pixels. The size of an image file comes from its PNG header; any
-// other existing file (a compressed .pvr.ccz pack, a JPEG) counts as 1 x 1.
+// holds no pixels. The size of an image file comes from its PNG or JPEG
+// header; any other existing file (a compressed .pvr.ccz pack) counts as 1 x 1.
 #pragma once
 
 #include <array>

@@ -180,7 +180,7 @@ TEST_F(NodesTest, SpriteFromImageFile) {
     EXPECT_EQ(Sprite::create("no_such_image.png"), nullptr);
     EXPECT_EQ(LogRecorder::count("no_such_image.png"), 1u);
 
-    // The size comes from the PNG header; other files count as 1 x 1.
+    // The size comes from the PNG or JPEG header; other files count as 1 x 1.
     std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x1e\0\0\0\x14\x08\x06\0\0\0", 29);
     Sprite* s = Sprite::create(write("tile.png", png));
     ASSERT_NE(s, nullptr);
@@ -189,6 +189,25 @@ TEST_F(NodesTest, SpriteFromImageFile) {
     Sprite* other = Sprite::create(write("pack.pvr.ccz", "CCZ!"));
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->getContentSize(), Size(1, 1));
+
+    // A JPEG's size is in its frame header, found past the segments before it.
+    const std::string app0("\xff\xe0\x00\x06JFIF", 8);
+    const std::string sof0("\xff\xc0\x00\x0b\x08\x04\x70\x02\x80\x01\x01\x11\x00", 13);
+    const struct {
+        const char* name;
+        std::string bytes;
+        Size size;
+    } jpegs[] = {
+        {"page.jpg", std::string("\xff\xd8", 2) + app0 + sof0, Size(640, 1136)},
+        {"fill.jpg", std::string("\xff\xd8\xff", 3) + sof0, Size(640, 1136)},
+        {"noframe.jpg", std::string("\xff\xd8", 2) + app0 + std::string("\xff\xd9", 2), Size(1, 1)},
+        {"cut.jpg", std::string("\xff\xd8", 2) + sof0.substr(0, 6), Size(1, 1)},
+    };
+    for (const auto& j : jpegs) {
+        Sprite* page = Sprite::create(write(j.name, j.bytes));
+        ASSERT_NE(page, nullptr) << j.name;
+        EXPECT_EQ(page->getContentSize(), j.size) << j.name;
+    }
 
     // Flipping changes the drawing, not where children sit.
     auto* child = Node::create();
