@@ -10,7 +10,8 @@
 #include "engine/Log.h"
 #include "engine/SaveWriter.h"
 #include "engine/Scene.h"
-#include "play/PlayPopups.h"
+#include "screens/IntroLayer.h"
+#include "screens/ScreenPopups.h"
 #include "services/Lib_GameAbout.h"
 #include "services/Lib_PayManager.h"
 
@@ -92,13 +93,11 @@ void GameApplication::startStoreLayer() {
 }
 
 void GameApplication::installPopups() {
-    // The screens' popups replace the stand-in here once they exist.
-    PlayPopups::install(&StandInPlayPopups::instance());
+    ScreenPopups::install();
 }
 
 eng::Scene* GameApplication::createFirstScene() {
-    // The intro scene once it exists; until then an empty scene.
-    return eng::Scene::create();
+    return IntroLayer::createScene();
 }
 
 void GameApplication::applicationDidEnterBackground() {
