@@ -60,6 +60,8 @@ FM_EXPORT void fm_foreground(void);
 FM_EXPORT const char* fm_dump_scene(void);
 /* Game-side hooks; answers "unknown" for a command it does not know.
  *   "play N"  starts level N directly: "ok", or "error " and why.
+ *   "flow K"  plays from the running screen through K level plays: "ok",
+ *             or "error " and why.
  *   "player"  the scripted player's next step, one line each: "say TEXT",
  *             then at most one of "touch began|moved|ended X Y" (screen
  *             pixels), "done" (the level ended) or "stuck" (the player

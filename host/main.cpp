@@ -59,6 +59,12 @@ const char* kUsage =
     "                  the board is still it plays the board's own hint through touches on\n"
     "                  the cells; prints one line per move and the outcome on standard output\n"
     "                  and stops when the level ends (--time then defaults to 600)\n"
+    "  --levels K      play the game from launch: the scripted player taps the current level's\n"
+    "                  button on the map, the goal popup's start, plays the level as --play does,\n"
+    "                  and on each result popup taps next, play on (when the coins pay for it),\n"
+    "                  give up or retry, for K level plays (each ends in a win or a failure), then\n"
+    "                  taps close and stops on the map; one line per screen and per button on\n"
+    "                  standard output (--time then defaults to 900 per level)\n"
     "  --dump          print the scene tree to standard output at the end\n"
     "  --seed N        seed of the random source (default: taken from the clock); standard\n"
     "                  output's first line is \"seed N\", to repeat a run\n"
@@ -89,9 +95,9 @@ const char* kUsage =
     "\n"
     "The log goes to standard error.\n"
     "Exit status: 0 success (a played level won, out of moves or failed), 1 the library failed\n"
-    "to load or launch (or the level could not start), 2 bad options, 3 the played level did\n"
-    "not end within the time, 4 the player got stuck (a swipe that did nothing, or no move\n"
-    "shown).\n";
+    "to load or launch (or the level could not start), 2 bad options, 3 the played level (or\n"
+    "the levels) did not end within the time, 4 the player got stuck (a swipe that did nothing,\n"
+    "no move shown, or a button that did not lead on).\n";
 
 struct Options {
     int frameW = 720, frameH = 1280;
@@ -99,6 +105,7 @@ struct Options {
     double seconds = 5;
     bool haveSeconds = false;
     unsigned playLevel = 0;
+    int flowLevels = 0;
     bool dump = false;
     bool verbose = false;
     bool haveSeed = false;
@@ -188,7 +195,7 @@ int parseOptions(int argc, char** argv, Options& o) {
         }
         static const char* withValue[] = {"--frame", "--data",  "--assets",     "--time", "--script",
                                           "--seed",  "--clock", "--lib",        "--play", "--jar",
-                                          "--ads",   "--store", "--time-server"};
+                                          "--ads",   "--store", "--time-server", "--levels"};
         if (std::find_if(std::begin(withValue), std::end(withValue),
                          [&](const char* n) { return name == n; }) == std::end(withValue)) {
             say("unknown option " + name + " (see --help)");
@@ -236,7 +243,14 @@ int parseOptions(int argc, char** argv, Options& o) {
             o.ads = value;
         } else if (name == "--store") {
             o.store = value;
+        } else if (name == "--levels") {
+            if (!parseInteger(value, o.flowLevels) || o.flowLevels < 1 || o.flowLevels > 10000)
+                return bad("expected a number of levels from 1 to 10000");
         }
+    }
+    if (o.playLevel && o.flowLevels) {
+        say("--play and --levels: choose one (see --help)");
+        return 2;
     }
     if (!o.java && (!o.jar.empty() || !o.ads.empty() || !o.store.empty())) {
         say("--jar, --ads and --store need --java (see --help)");
@@ -443,6 +457,7 @@ int main(int argc, char** argv) {
     if (int status = parseOptions(argc, argv, opt)) return status < 0 ? 0 : status;
 
     if (opt.playLevel && !opt.haveSeconds) opt.seconds = 600;
+    if (opt.flowLevels && !opt.haveSeconds) opt.seconds = 900.0 * opt.flowLevels;
     const long totalFrames = frameAt(opt.seconds);
     std::vector<ScriptEvent> events;
     if (!opt.script.empty() && !loadScript(opt.script, totalFrames, events)) return 2;
@@ -523,6 +538,14 @@ int main(int argc, char** argv) {
             playing = true;
         } else {
             say("cannot play level " + std::to_string(opt.playLevel) + ": " + answer);
+            status = 1;
+        }
+    } else if (opt.flowLevels) {
+        std::string answer = api.fm_game_command(("flow " + std::to_string(opt.flowLevels)).c_str());
+        if (answer == "ok") {
+            playing = true;
+        } else {
+            say("cannot play the game: " + answer);
             status = 1;
         }
     }

@@ -50,10 +50,12 @@ int starsReachedAt(int p) {
 }
 
 int starsForScore(unsigned score, unsigned goal) {
+    // In 64 bits: a huge goal must not wrap round to a small one.
+    const uint64_t s = score, g = goal;
     int stars = 0;
-    if (score >= goal) stars = 1;
-    if (static_cast<double>(static_cast<int>(score)) >= 1.5 * static_cast<double>(goal)) stars = 2;
-    if (score >= 2u * goal) stars = 3;
+    if (s >= g) stars = 1;
+    if (static_cast<double>(s) >= 1.5 * static_cast<double>(g)) stars = 2;
+    if (s >= 2 * g) stars = 3;
     return stars;
 }
 

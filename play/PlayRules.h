@@ -33,7 +33,8 @@ ANALYTICS_TOOL boosterTool(int kind);
 int progressValue(unsigned score, unsigned goal);
 // Stars (0..3) whose threshold the score bar has passed at value p.
 int starsReachedAt(int p);
-// Stars the win awards: 1 at the goal, 2 at 1.5 x, 3 at twice the goal.
+// Stars the win awards: 1 at the goal, 2 at 1.5 x, 3 at twice the goal,
+// without wrap-around.
 int starsForScore(unsigned score, unsigned goal);
 
 // Seconds a collected piece flies: its distance / 1000, at least 0.8.

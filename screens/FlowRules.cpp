@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "play/PlayRules.h"
+
 namespace flow {
 
 LaunchImage launchImageFor(const eng::Size& visible) {
@@ -192,12 +194,8 @@ std::string countdownText(uint64_t nowMs, uint64_t lastCutMs) {
 // ---- results ----
 
 int earnedState(unsigned score, unsigned goal) {
-    const uint64_t s = score, g = goal;
-    int state = 0;
-    if (s >= g) state = 2;
-    if (static_cast<double>(s) >= 1.5 * static_cast<double>(g)) state = 3;
-    if (s >= 2 * g) state = 4;
-    return state;
+    const int stars = play::starsForScore(score, goal);
+    return stars > 0 ? stars + 1 : 0;
 }
 
 unsigned coinReward(int earned, int stored, long long kind6Pieces) {

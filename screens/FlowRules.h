@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/DataManager.h"
 #include "engine/Types.h"
 #include "engine/Value.h"
 
 namespace flow {
 
-constexpr unsigned kMaxLevel = 1200;
+using ::kMaxLevel;
 
 // ---- intro ----
 

@@ -46,6 +46,14 @@ std::string HostPlayer::command(const std::string& cmd) {
         std::string why = player.start(static_cast<unsigned>(n));
         return why.empty() ? "ok" : "error " + why;
     }
+    if (cmd.rfind("flow ", 0) == 0) {
+        char* end = nullptr;
+        long k = std::strtol(cmd.c_str() + 5, &end, 10);
+        if (!end || *end != '\0' || k < 1 || k > 10000)
+            return "error the number of levels must be 1 to 10000";
+        player.startFlow(static_cast<int>(k));
+        return "ok";
+    }
     if (cmd == "player") return player.next();
     return "unknown";
 }
@@ -153,8 +161,13 @@ bool HostPlayer::cellOnScreen(Box* box, MyTile* cell, float& x, float& y) {
 std::string HostPlayer::next() {
     if (state_ == State::Idle) return "";
     if (state_ == State::Done) return "done";
+    if (flow_) return flowStep();
     PlayScene* scene = runningScene();
     if (!scene) return "";  // the play scene comes in at the end of the frame
+    return playStep(scene);
+}
+
+std::string HostPlayer::playStep(PlayScene* scene) {
     if (state_ == State::Starting) {
         state_ = State::Waiting;
         return "say level " + std::to_string(level_) +

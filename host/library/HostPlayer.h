@@ -1,15 +1,26 @@
-// The host's scripted player: starts a level directly and, each time the board
-// is still and free, plays the move the board's own move search found (its
-// hint) through the real touch path, one touch phase per frame. The host asks
-// it once per frame through fm_game_command and injects the touches it answers.
+// The host's scripted player. It plays a level through the real touch path,
+// one touch phase per frame: each time the board is still and free it plays
+// the move the board's own move search found (its hint). It either starts one
+// level directly, or plays the game from launch: it taps the current level's
+// button on the map, the goal popup's start, and on each result popup next,
+// play on, give up or retry, for a number of levels, then close to end on the
+// map. It finds buttons in the scene tree by their tags and names and taps
+// their screen positions. The host asks it once per frame through
+// fm_game_command and injects the touches it answers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "engine/Object.h"
+
 class Box;
 class MyTile;
 class PlayScene;
+
+namespace eng {
+class Node;
+}  // namespace eng
 
 class HostPlayer {
 public:
@@ -26,6 +37,10 @@ public:
     // for the next frame.
     std::string next();
 
+    // Plays from the screen now running through `levels` level plays (each
+    // ends in a win or a failure), then ends on the map.
+    void startFlow(int levels);
+
     bool isPlaying() const { return state_ != State::Idle && state_ != State::Done; }
 
     // For programs that link the game (benchmarks, tests): injects the
@@ -33,7 +48,7 @@ public:
     // its interface; answers whether the answer says "done".
     static bool injectTouches(const std::string& answer);
 
-    // fm_game_command: "play N" answers "ok" or "error TEXT"; "player" answers next().
+    // fm_game_command: "play N" and "flow K" answer "ok" or "error TEXT"; "player" answers next().
     static std::string command(const std::string& cmd);
 
     // The swap the board's move search found, when a touch may choose both
@@ -51,6 +66,29 @@ private:
 
     PlayScene* runningScene() const;
     std::string moveLine(PlayScene* scene) const;
+    // One frame of playing the board.
+    std::string playStep(PlayScene* scene);
+    // One frame of the game flow (HostPlayerFlow.cpp).
+    std::string flowStep();
+    // Waits for the popup to settle, then taps the named button once.
+    std::string tapButton(eng::Node* owner, eng::Node* button, const std::string& line);
+    std::string tapNode(eng::Node* node, const std::string& line);
+    std::string onMap(eng::Node* map);
+    std::string onPlayScreen(PlayScene* scene);
+
+    // The game flow.
+    bool flow_ = false;
+    int levelsToPlay_ = 0;
+    int playsEnded_ = 0;
+    long frame_ = 0;
+    long settleUntil_ = 0;
+    eng::Node* screenNode_ = nullptr;  // compared only, never used
+    // The popup (or screen) last tapped on, kept alive so that a new popup
+    // is never taken for it.
+    eng::Ref<eng::Node> popup_;
+    int tapsOnPopup_ = 0;
+    bool tapPending_ = false;
+    float tapX_ = 0, tapY_ = 0;
 
     State state_ = State::Idle;
     unsigned level_ = 0;
