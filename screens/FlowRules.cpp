@@ -110,10 +110,10 @@ bool MapScroll::moved(float dy, int64_t nowMs) {
 }
 
 void MapScroll::ended(int64_t nowMs) {
-    const double dt = static_cast<double>(nowMs - lastMoveMs) / 1000.0;
+    const int64_t sinceStep = nowMs - lastMoveMs;
     dragging = false;
     lastMoveMs = 0;
-    gliding = stepSinceBegan && dt <= kGlideWindow;
+    gliding = stepSinceBegan && sinceStep <= kGlideWindowMs;
     stepSinceBegan = false;
 }
 

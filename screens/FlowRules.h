@@ -70,7 +70,7 @@ struct MapScroll {
     static constexpr float kFriction = 0.95f;
     static constexpr float kMargin = 20.f;
     static constexpr float kBounceShare = 0.2f;
-    static constexpr float kGlideWindow = 0.02f;  // seconds
+    static constexpr int64_t kGlideWindowMs = 20;
 
     float lowest() const { return winHeight - totalHeight; }
     float highest() const { return bannerHeight - kMargin; }

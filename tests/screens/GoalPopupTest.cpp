@@ -1,0 +1,227 @@
+// The level-goal popup: stars already earned, the goals of the level file,
+// start (one life, one play scene) and close, a level that cannot be played,
+// and its place kept when it is made afresh.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/DataManager.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "screens/LevelGoalLayer.h"
+#include "screens/PopupParts.h"
+#include "tests/screens/ScreensTestSupport.h"
+
+namespace {
+
+using screenstest::ScreensTest;
+
+struct Cell {
+    std::string frame;
+    std::string number;
+    bool checkShown;
+};
+
+class GoalPopupTest : public ScreensTest {
+protected:
+    DataManager* dm() { return DataManager::getInstance(); }
+
+    // The goal popup of level `number` on a running map.
+    LevelGoalLayer* openOnMap(unsigned number) {
+        map_ = runMap();
+        dm()->setCurLevel(number);
+        auto* goal = new LevelGoalLayer();
+        EXPECT_TRUE(goal->init());
+        goal->autorelease();
+        map_->addChild(goal, 0, MapScene::kTagLevelGoal);
+        fmtest::stepSeconds(0.5f);
+        return goal;
+    }
+
+    // The goal pictures in the row, left to right.
+    static std::vector<Cell> row(eng::Node* popup) {
+        std::vector<Cell> cells;
+        popup->walk([&](eng::Node* n) {
+            auto* s = dynamic_cast<eng::Sprite*>(n);
+            if (!s) return;
+            const std::string& f = s->getSpriteFrameName();
+            if (f.rfind("fruit_", 0) != 0 && f != "flw12.png" && f != "cover_ice.png") return;
+            Cell c{f, "", false};
+            if (auto* number = dynamic_cast<eng::LabelProtocol*>(s->getChildByTag(screens::kTagGoalNumber)))
+                c.number = dynamic_cast<eng::Node*>(number)->isVisible() ? number->getString() : "";
+            if (eng::Node* check = s->getChildByTag(screens::kTagGoalCheck))
+                c.checkShown = check->isVisible();
+            cells.push_back(c);
+        });
+        return cells;
+    }
+
+    static int goldStars(eng::Node* popup) {
+        int n = 0;
+        popup->walk([&](eng::Node* node) {
+            auto* s = dynamic_cast<eng::Sprite*>(node);
+            if (s && s->getSpriteFrameName() == "complete_star_center.png") ++n;
+        });
+        return n;
+    }
+
+    MapScene* map_ = nullptr;
+};
+
+TEST_F(GoalPopupTest, ItShowsTheStarsOfTheStoredState) {
+    const int stars[] = {0, 0, 1, 2, 3};
+    for (int state = 0; state <= 4; ++state) {
+        SCOPED_TRACE(state);
+        writeLevel(960, playtest::LevelSpec());
+        dm()->setCurLevel(960);
+        dm()->setCurLevelState(state);
+        LevelGoalLayer* goal = openOnMap(960);
+        EXPECT_EQ(goldStars(goal), stars[state]);
+        if (state == kLevelTwoStars) {
+            EXPECT_EQ(named(goal, "starLeft")->getChildrenCount(), 1u);
+            EXPECT_EQ(named(goal, "starMiddle")->getChildrenCount(), 1u);
+            EXPECT_EQ(named(goal, "starRight")->getChildrenCount(), 0u);
+        }
+    }
+}
+
+TEST_F(GoalPopupTest, ItPublishesAndShowsTheGoalsOfTheLevelFile) {
+    playtest::LevelSpec flowers;
+    flowers.goals = {{3, 12}, {11, 4}};
+    writeLevel(961, flowers);
+    LevelGoalLayer* goal = openOnMap(961);
+    const std::vector<Cell> cells = row(goal);
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0].frame, "fruit_3_0.png");
+    EXPECT_EQ(cells[0].number, "12");
+    EXPECT_EQ(cells[1].frame, "flw12.png");  // a flower goal
+    EXPECT_EQ(cells[1].number, "4");
+    EXPECT_FALSE(cells[0].checkShown);
+    ASSERT_NE(dm()->getCandyTarget(), nullptr);
+    EXPECT_EQ(dm()->getCandyTarget()->count(), 2u);
+    EXPECT_EQ(dm()->getCandyTargetNum(11), 4);
+}
+
+TEST_F(GoalPopupTest, TheFrozenCoverGoalIsSetOnlyInItsModes) {
+    const std::string jelly =
+        "\"tile_jelly\": [[1, 2, 0, 0, 0], [0, 0, 0, 0, 0], [0, 0, 5, 0, 0], [0, 0, 0, 0, 0], [0, 0, 0, 0, "
+        "0]]";
+    const struct {
+        int mode;
+        unsigned jerryGoal;
+        size_t cells;
+    } cases[] = {{4, 3, 2}, {3, 3, 2}, {1, 0, 1}};
+    unsigned number = 980;  // one file per case: a level's file is read once
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        playtest::LevelSpec spec;
+        spec.mode = c.mode;
+        spec.extra = jelly;
+        writeLevel(++number, spec);
+        dm()->setCurJerryGoal(7);  // left over from an earlier level
+        dm()->setCurJerryClear(2);
+        LevelGoalLayer* goal = openOnMap(number);
+        EXPECT_EQ(dm()->getCurJerryGoal(), c.jerryGoal);
+        EXPECT_EQ(dm()->getCurJerryClear(), 0u);
+        const std::vector<Cell> cells = row(goal);
+        ASSERT_EQ(cells.size(), c.cells);
+        if (c.jerryGoal) {
+            EXPECT_EQ(cells.back().frame, "cover_ice.png");
+            EXPECT_EQ(cells.back().number, "3");
+        }
+    }
+}
+
+TEST_F(GoalPopupTest, StartTakesOneLifeAndMakesOnePlaySceneHoweverOftenItIsPressed) {
+    writeLevel(963, playtest::LevelSpec());
+    LevelGoalLayer* goal = openOnMap(963);
+    const unsigned lives = dm()->getLifeCount();
+    goal->onStart(nullptr);
+    eng::Scene* next = eng::Director::getInstance()->getNextScene();
+    ASSERT_NE(next, nullptr);
+    goal->onStart(nullptr);  // again while it slides out
+    goal->onClose(nullptr);
+    EXPECT_EQ(eng::Director::getInstance()->getNextScene(), next);
+    EXPECT_EQ(dm()->getLifeCount(), lives - 1);
+    fmtest::stepFrames(1);
+    EXPECT_NE(dynamic_cast<PlayScene*>(screen()), nullptr);
+}
+
+TEST_F(GoalPopupTest, ALevelThatCannotBePlayedShowsNoGoalsAndStartsNothing) {
+    const struct {
+        const char* what;
+        const char* text;  // null: no file
+    } cases[] = {
+        {"no file", nullptr},
+        {"not JSON", "{\"gameModeName\": 1,"},
+        {"a board too big", "{\"gameModeName\": 1, \"boxWidth\": 12, \"boxHeight\": 12, \"Limit\": 9}"},
+    };
+    unsigned number = 970;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++number;
+        if (c.text) useLevelText(number, c.text);
+        dm()->setCurJerryGoal(5);
+        eng::LogRecorder::clear();
+        eng::messageBoxRecords().clear();
+        LevelGoalLayer* goal = openOnMap(number);
+        EXPECT_FALSE(goal->getLevelProblem().empty());
+        EXPECT_TRUE(row(goal).empty());
+        EXPECT_EQ(dm()->getCurJerryGoal(), 0u);
+        ASSERT_NE(dm()->getCandyTarget(), nullptr);
+        EXPECT_EQ(dm()->getCandyTarget()->count(), 0u);
+        EXPECT_EQ(eng::LogRecorder::count("LevelGoalLayer: level " + std::to_string(number)), 1u);
+
+        const unsigned lives = dm()->getLifeCount();
+        goal->onStart(nullptr);
+        ASSERT_EQ(eng::messageBoxRecords().size(), 1u);
+        EXPECT_EQ(eng::messageBoxRecords()[0].title, "error");
+        EXPECT_EQ(dm()->getLifeCount(), lives);
+        EXPECT_EQ(eng::Director::getInstance()->getNextScene(), nullptr);
+        // It can still be closed.
+        goal->onClose(nullptr);
+        fmtest::stepSeconds(0.6f);
+        EXPECT_EQ(map_->getChildByTag(MapScene::kTagLevelGoal), nullptr);
+    }
+}
+
+TEST_F(GoalPopupTest, ClosingOnTheMapOnlyRemovesIt) {
+    writeLevel(964, playtest::LevelSpec());
+    LevelGoalLayer* goal = openOnMap(964);
+    tapNamed(goal, "close");
+    fmtest::stepSeconds(0.6f);
+    EXPECT_EQ(map_->getChildByTag(MapScene::kTagLevelGoal), nullptr);
+    EXPECT_EQ(screen(), map_);
+}
+
+TEST_F(GoalPopupTest, AFreshPopupAfterBuyingLivesTakesThePlaceOfTheOldOne) {
+    writeLevel(965, playtest::LevelSpec());
+    // On the map: found again by its tag.
+    LevelGoalLayer* goal = openOnMap(965);
+    goal->onBuyLifeClosed();
+    auto* fresh = map_->getChildByTag<LevelGoalLayer>(MapScene::kTagLevelGoal);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, goal);
+    EXPECT_EQ(map_->getChildrenCount(), static_cast<size_t>(std::count_if(
+                                            map_->getChildren().begin(), map_->getChildren().end(),
+                                            [](eng::Node* n) { return !dynamic_cast<LevelGoalLayer*>(n); })) +
+                                            1);
+
+    // On the play scene: above the win popup, at its z.
+    useLevelText(965, playtest::LevelSpec().json());
+    ASSERT_TRUE(start());
+    auto* onPlay = new LevelGoalLayer();
+    ASSERT_TRUE(onPlay->init());
+    onPlay->autorelease();
+    scene_->addChild(onPlay, PlayScene::kZPopup);
+    onPlay->onBuyLifeClosed();
+    LevelGoalLayer* replaced = nullptr;
+    for (eng::Node* child : scene_->getChildren())
+        if (auto* g = dynamic_cast<LevelGoalLayer*>(child)) replaced = g;
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_NE(replaced, onPlay);
+    EXPECT_EQ(replaced->getLocalZOrder(), PlayScene::kZPopup);
+}
+
+}  // namespace

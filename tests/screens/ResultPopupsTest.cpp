@@ -1,0 +1,331 @@
+// The level's result popups over a running play scene: the win and its
+// bookkeeping, next and retry, the offer to play on and giving up, the
+// failure, and the back key under a popup opened above them.
+#include <string>
+#include <vector>
+
+#include "core/DataManager.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "screens/LevelCompleteLayer.h"
+#include "screens/LevelFailedLayer.h"
+#include "screens/LevelGoalLayer.h"
+#include "screens/LevelProgressLayer.h"
+#include "screens/PopupParts.h"
+#include "tests/screens/ScreensTestSupport.h"
+#include "ui/VQLabelAtlas.h"
+
+namespace {
+
+using screenstest::ScreensTest;
+
+class ResultPopupsTest : public ScreensTest {
+protected:
+    DataManager* dm() { return DataManager::getInstance(); }
+
+    // Each case of a table starts from a clean engine and store.
+    void freshCase(bool first) {
+        if (first) return;
+        TearDown();
+        SetUp();
+    }
+
+    // The play scene of `level`, the farthest level so far, ending with this score.
+    PlayScene* playEnding(unsigned level, unsigned score, unsigned goal) {
+        writeLevel(level, playtest::LevelSpec());
+        useLevelText(level, playtest::LevelSpec().json());
+        dm()->setFarthest(level);
+        if (!start()) return nullptr;
+        dm()->setCurLevelScore(score);
+        dm()->setCurLevelGoal(goal);
+        return scene_;
+    }
+
+    template <class T>
+    T* open(int tag) {
+        EXPECT_TRUE(scene_->openResultPopup(tag));
+        return scene_->getChildByTag<T>(tag);
+    }
+
+    // The goal popup standing on the play scene (next and retry put it there).
+    LevelGoalLayer* goalPopup() {
+        for (eng::Node* child : scene_->getChildren())
+            if (auto* goal = dynamic_cast<LevelGoalLayer*>(child)) return goal;
+        return nullptr;
+    }
+
+    static std::string levelShown(eng::Node* popup) {
+        auto* label = dynamic_cast<eng::LabelProtocol*>(named(popup, "level"));
+        return label ? label->getString() : "";
+    }
+};
+
+TEST_F(ResultPopupsTest, TheWinIsKeptHoweverEarlyThePopupIsLeft) {
+    const struct {
+        const char* how;
+        bool back;
+        const char* button;  // null: wait for the slide-in to end
+    } cases[] = {
+        {"the close button", false, "close"},
+        {"the back key", true, nullptr},
+        {"next", false, "next"},
+        {"retry", false, "retry"},
+        {"the video button", false, "video"},
+        {"waiting", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        freshCase(&c == &cases[0]);
+        ASSERT_TRUE(playEnding(950, 60, 30));
+        auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
+        ASSERT_NE(win, nullptr);
+        EXPECT_FALSE(win->isSettled());
+        if (c.back) {
+            pressBack();
+        } else if (c.button) {
+            // Pressed at once, long before the 0.5 s slide-in ends.
+            eng::Node* button = named(win, c.button);
+            ASSERT_NE(button, nullptr);
+            dynamic_cast<eng::MenuItem*>(button)->activate();
+        }
+        fmtest::stepSeconds(1.5f);
+        EXPECT_EQ(dm()->getLevelState(950), kLevelThreeStars);
+        EXPECT_EQ(dm()->getCurLevel(), 951u);
+        EXPECT_EQ(dm()->getFarthest(), 951u);
+        // Paid once: three new stars.
+        EXPECT_EQ(dm()->getCurCoins(), 3u);
+    }
+}
+
+TEST_F(ResultPopupsTest, TheStarsComeAfterTheSlideInAndTheRewardCountsUp) {
+    ASSERT_TRUE(playEnding(950, 45, 30));
+    auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
+    fmtest::stepSeconds(0.4f);
+    EXPECT_EQ(named(win, "starLeft"), nullptr);
+    fmtest::stepSeconds(0.2f);
+    ASSERT_NE(named(win, "starLeft"), nullptr);
+    EXPECT_EQ(win->getEarnedState(), kLevelTwoStars);
+    EXPECT_EQ(named(win, "starLeft")->getChildrenCount(), 1u);
+    EXPECT_EQ(named(win, "starMiddle")->getChildrenCount(), 1u);
+    EXPECT_EQ(named(win, "starRight")->getChildrenCount(), 0u);
+    ASSERT_NE(win->getBonusLabel(), nullptr);
+    EXPECT_EQ(win->getBonusLabel()->getTargetNumber(), 2);
+    fmtest::stepSeconds(0.5f);
+    EXPECT_EQ(win->getBonusLabel()->getString(), "2");
+    // A win gives a life back.
+    EXPECT_EQ(dm()->getLifeCount(), dm()->getLifeLimit());
+}
+
+TEST_F(ResultPopupsTest, NextAfterLevel1199OpensLevel1200AndOnlyTheLastWinEndsTheGame) {
+    ASSERT_TRUE(playEnding(1199, 60, 30));
+    writeLevel(1200, playtest::LevelSpec());
+    auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
+    fmtest::stepSeconds(0.6f);
+    tapNamed(win, "next");
+    fmtest::stepSeconds(0.6f);
+    ASSERT_NE(goalPopup(), nullptr);
+    EXPECT_EQ(levelShown(goalPopup()), "1200");
+    EXPECT_TRUE(eng::messageBoxRecords().empty());
+
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(playEnding(1200, 60, 30));
+    win = open<LevelCompleteLayer>(kTagLevelComplete);
+    fmtest::stepSeconds(0.6f);
+    tapNamed(win, "next");
+    ASSERT_EQ(eng::messageBoxRecords().size(), 1u);
+    EXPECT_EQ(eng::messageBoxRecords()[0].title, "You Win");
+    EXPECT_EQ(dm()->getCurLevel(), 1200u);
+    fmtest::stepFrames(1);
+    EXPECT_NE(dynamic_cast<MapScene*>(screen()), nullptr);
+}
+
+TEST_F(ResultPopupsTest, RetryAfterAStarredWinOpensTheGoalOfTheLevelNowCurrent) {
+    ASSERT_TRUE(playEnding(950, 30, 30));
+    writeLevel(951, playtest::LevelSpec());
+    auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
+    fmtest::stepSeconds(0.6f);
+    tapNamed(win, "retry");
+    fmtest::stepSeconds(0.6f);
+    ASSERT_NE(goalPopup(), nullptr);
+    EXPECT_EQ(levelShown(goalPopup()), "951");
+    // Its close leads to the map.
+    tapNamed(goalPopup(), "close");
+    fmtest::stepSeconds(0.6f);
+    EXPECT_NE(dynamic_cast<MapScene*>(screen()), nullptr);
+}
+
+TEST_F(ResultPopupsTest, ClosingTheWinReplacesTheSceneOnlyAtTheEndOfTheFrame) {
+    ASSERT_TRUE(playEnding(950, 30, 30));
+    auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
+    eng::Node* playing = screen();
+    dynamic_cast<eng::MenuItem*>(named(win, "close"))->activate();
+    // The handler has returned: the play scene still runs, the map waits.
+    EXPECT_EQ(screen(), playing);
+    EXPECT_EQ(scene_->getChildByTag(kTagLevelComplete), nullptr);
+    EXPECT_NE(eng::Director::getInstance()->getNextScene(), nullptr);
+    fmtest::stepFrames(1);
+    EXPECT_NE(dynamic_cast<MapScene*>(screen()), nullptr);
+}
+
+TEST_F(ResultPopupsTest, PlayOnCostsThirtyTwoCoinsAndOpensTheShopWithFewer) {
+    const struct {
+        unsigned coins;
+        bool playsOn;
+    } cases[] = {{32, true}, {31, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        freshCase(&c == &cases[0]);
+        ASSERT_TRUE(playEnding(950, 0, 30));
+        dm()->giveCurCoinsToDatabase(c.coins);
+        const int moves = scene_->getMoveLimit();
+        auto* offer = open<LevelProgressLayer>(kTagPlayOn);
+        ASSERT_NE(offer, nullptr);
+        fmtest::stepSeconds(0.5f);
+        tapNamed(offer, "playOn");
+        if (c.playsOn) {
+            EXPECT_EQ(dm()->getCurCoins(), 0u);
+            EXPECT_EQ(scene_->getMoveLimit(), moves + 5);
+            EXPECT_EQ(scene_->getChildByTag(kTagPlayOn), nullptr);
+            EXPECT_TRUE(eng::messageBoxRecords().empty());
+        } else {
+            EXPECT_EQ(dm()->getCurCoins(), 31u);
+            EXPECT_EQ(scene_->getMoveLimit(), moves);
+            EXPECT_NE(scene_->getChildByTag(kTagPlayOn), nullptr);
+            EXPECT_NE(scene_->getChildByTag(kTagShop), nullptr);
+            ASSERT_EQ(eng::messageBoxRecords().size(), 1u);
+            EXPECT_EQ(eng::messageBoxRecords()[0].text,
+                      "You don't have enough coins. You can get coins here!");
+        }
+    }
+}
+
+TEST_F(ResultPopupsTest, OnceGivingUpHasBegunNeitherCoinsNorAVideoPlayOn) {
+    ASSERT_TRUE(playEnding(950, 0, 30));
+    dm()->giveCurCoinsToDatabase(100);
+    const int moves = scene_->getMoveLimit();
+    auto* offer = open<LevelProgressLayer>(kTagPlayOn);
+    fmtest::stepSeconds(0.5f);
+    offer->onGiveUp(nullptr);
+    offer->onPlayOn(nullptr);
+    offer->onReceiveVideoMsg();
+    offer->onGiveUp(nullptr);
+    EXPECT_EQ(dm()->getCurCoins(), 100u);
+    EXPECT_EQ(scene_->getMoveLimit(), moves);
+    EXPECT_FALSE(dm()->VELDRAN_getKjhgfdIsPlayRewardView());
+    fmtest::stepSeconds(0.6f);
+    EXPECT_EQ(scene_->getChildByTag(kTagPlayOn), nullptr);
+    // One failed popup follows.
+    int failed = 0;
+    for (eng::Node* child : scene_->getChildren())
+        if (dynamic_cast<LevelFailedLayer*>(child)) ++failed;
+    EXPECT_EQ(failed, 1);
+}
+
+TEST_F(ResultPopupsTest, AVideoWatchedToTheEndPlaysOn) {
+    ASSERT_TRUE(playEnding(950, 0, 30));
+    const int moves = scene_->getMoveLimit();
+    auto* offer = open<LevelProgressLayer>(kTagPlayOn);
+    offer->onReceiveVideoMsg();
+    EXPECT_EQ(scene_->getMoveLimit(), moves + 5);
+    EXPECT_TRUE(dm()->VELDRAN_getKjhgfdIsPlayRewardView());
+    EXPECT_EQ(scene_->getChildByTag(kTagPlayOn), nullptr);
+}
+
+TEST_F(ResultPopupsTest, TheBackKeyWaitsWhileAPopupOpenedAboveIsUp) {
+    const struct {
+        const char* what;
+        int tag;
+        bool aboveIsChild;  // else a later sibling on the play scene
+    } cases[] = {
+        {"out of moves under the coin shop", kTagPlayOn, false},
+        {"level failed under buy lives", kTagLevelFailed, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCase(&c == &cases[0]);
+        ASSERT_TRUE(playEnding(950, 0, 30));
+        ASSERT_TRUE(scene_->openResultPopup(c.tag));
+        eng::Node* popup = scene_->getChildByTag(c.tag);
+        MyLayerColor* above = MyLayerColor::create();
+        if (c.aboveIsChild)
+            popup->addChild(above);
+        else
+            scene_->addChild(above, PlayScene::kZPopup, kTagShop);
+        fmtest::stepSeconds(0.5f);
+        pressBack();
+        fmtest::stepSeconds(1.f);
+        EXPECT_EQ(scene_->getChildByTag(c.tag), popup);
+        EXPECT_EQ(screen(), scene_);
+        // With the upper popup gone the key acts again.
+        above->removeFromParent();
+        pressBack();
+        fmtest::stepSeconds(1.f);
+        EXPECT_NE(scene_ ? scene_->getChildByTag(c.tag) : nullptr, popup);
+    }
+}
+
+TEST_F(ResultPopupsTest, TheGoalRowShowsWhatIsLeftWithCheckMarksAndTheIceCellLast) {
+    playtest::LevelSpec spec;
+    spec.mode = 3;
+    spec.goals = {{3, 10}, {4, 5}, {5, 8}};
+    writeLevel(955, spec);
+    useLevelText(955, spec.json());
+    ASSERT_TRUE(start());
+    dm()->setCandyGather(10, 3);  // met exactly
+    dm()->setCandyGather(9, 4);   // overshot
+    dm()->setCandyGather(2, 5);   // 6 to go
+    dm()->setCurJerryGoal(3);
+    dm()->setCurJerryClear(1);
+    for (int tag : {int{kTagPlayOn}, int{kTagLevelFailed}}) {
+        SCOPED_TRACE(tag);
+        ASSERT_TRUE(scene_->openResultPopup(tag));
+        std::vector<std::string> frames, numbers;
+        std::vector<bool> checks;
+        scene_->getChildByTag(tag)->walk([&](eng::Node* n) {
+            auto* s = dynamic_cast<eng::Sprite*>(n);
+            eng::Node* check = s ? s->getChildByTag(screens::kTagGoalCheck) : nullptr;
+            if (!check) return;
+            frames.push_back(s->getSpriteFrameName());
+            auto* number = s->getChildByTag(screens::kTagGoalNumber);
+            numbers.push_back(
+                number && number->isVisible() ? dynamic_cast<eng::LabelProtocol*>(number)->getString() : "");
+            checks.push_back(check->isVisible());
+        });
+        EXPECT_EQ(frames, (std::vector<std::string>{"fruit_3_0.png", "fruit_4_0.png", "fruit_5_0.png",
+                                                    "cover_ice.png"}));
+        EXPECT_EQ(numbers, (std::vector<std::string>{"", "", "6", "2"}));
+        EXPECT_EQ(checks, (std::vector<bool>{true, true, false, false}));
+        scene_->removeChildByTag(tag);
+    }
+}
+
+TEST_F(ResultPopupsTest, RetryAfterAFailureReplaysTheSameLevelForALife) {
+    ASSERT_TRUE(playEnding(950, 0, 30));
+    auto* failed = open<LevelFailedLayer>(kTagLevelFailed);
+    eng::Node* before = screen();
+    fmtest::stepSeconds(0.5f);
+    tapNamed(failed, "retry");
+    fmtest::stepFrames(1);
+    auto* again = dynamic_cast<PlayScene*>(screen());
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, before);
+    EXPECT_EQ(dm()->getCurLevel(), 950u);
+    EXPECT_EQ(dm()->getLifeCount(), dm()->getLifeLimit() - 1);
+}
+
+TEST_F(ResultPopupsTest, ClosingAFailureGoesToTheMapAfterItsFade) {
+    ASSERT_TRUE(playEnding(950, 0, 30));
+    auto* failed = open<LevelFailedLayer>(kTagLevelFailed);
+    fmtest::stepSeconds(0.5f);
+    tapNamed(failed, "close");
+    failed->onClose(nullptr);  // a second close changes nothing
+    fmtest::stepSeconds(0.4f);
+    EXPECT_NE(dynamic_cast<PlayScene*>(screen()), nullptr);
+    fmtest::stepSeconds(0.2f);
+    EXPECT_NE(dynamic_cast<MapScene*>(screen()), nullptr);
+    EXPECT_EQ(dm()->getLifeCount(), dm()->getLifeLimit());
+}
+
+}  // namespace
