@@ -1,0 +1,251 @@
+// The level map: pages, buttons, stars and marker, the layout file, touches
+// and scrolling, culling, the life countdown, the daily gift's block and the
+// back key.
+#include <fstream>
+#include <string>
+
+#include "core/DataManager.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Platform.h"
+#include "engine/UserDefault.h"
+#include "screens/LevelGoalLayer.h"
+#include "tests/screens/ScreensTestSupport.h"
+
+namespace {
+
+using screenstest::ScreensTest;
+
+class MapSceneTest : public ScreensTest {
+protected:
+    DataManager* dm() { return DataManager::getInstance(); }
+
+    // A touch off every button, in the middle of the screen.
+    static eng::Point emptySpot(float dy = 0.f) { return {120.f, 600.f + dy}; }
+
+    void pressTouch(eng::TouchPhase phase, float dy) { touch(phase, emptySpot(dy)); }
+};
+
+TEST_F(MapSceneTest, PagesAndButtonsStackFromTheLayout) {
+    MapScene* map = runMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_GT(map->getPeriodHeight(), 0.f);
+    const float scale = map->getMapScale();
+    // 134 pages below the top of the last one.
+    EXPECT_FLOAT_EQ(map->getTotalHeight(), 134.f * map->getPeriodHeight() / 4.f * scale);
+    eng::MenuItem* first = map->getLevelButton(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(map->getLevelButton(1200), nullptr);
+    EXPECT_EQ(map->getLevelButton(1201), nullptr);
+    const float period = map->getPeriodHeight() * scale;
+    const struct { int level, sameSpotAs, periodsUp; } cases[] = {{37, 1, 1}, {1200, 12, 33}, {73, 1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        eng::MenuItem* b = map->getLevelButton(c.level);
+        eng::MenuItem* base = map->getLevelButton(c.sameSpotAs);
+        EXPECT_FLOAT_EQ(b->getPositionX(), base->getPositionX());
+        EXPECT_NEAR(b->getPositionY(), base->getPositionY() + c.periodsUp * period, 0.05f);
+        EXPECT_EQ(b->getTag(), c.level);
+    }
+}
+
+TEST_F(MapSceneTest, EachButtonShowsItsStateAndTheMarkerStandsOnTheFarthest) {
+    const struct {
+        int level, state;
+        bool enabled, number;
+        int stars;
+    } cases[] = {
+        {1, kLevelThreeStars, true, true, 3}, {2, kLevelTwoStars, true, true, 2},
+        {3, kLevelOneStar, true, true, 1},    {4, kLevelOpen, true, true, 0},
+        {5, kLevelLocked, false, false, 0},   {6, 7, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        dm()->setCurLevel(static_cast<unsigned>(c.level));
+        dm()->setCurLevelState(c.state);
+    }
+    dm()->setFarthest(4);
+    MapScene* map = runMap();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        eng::MenuItem* b = map->getLevelButton(c.level);
+        EXPECT_EQ(b->isEnabled(), c.enabled);
+        EXPECT_EQ(b->getChildByTag(MapScene::kTagNumber) != nullptr, c.number);
+        int stars = 0;
+        for (int tag : {MapScene::kTagStarLeft, MapScene::kTagStarMiddle, MapScene::kTagStarRight})
+            if (b->getChildByTag(tag)) ++stars;
+        EXPECT_EQ(stars, c.stars);
+        if (c.stars == 1) {
+            EXPECT_NE(b->getChildByTag(MapScene::kTagStarLeft), nullptr);
+        }
+    }
+    EXPECT_FLOAT_EQ(map->getMarker()->getPositionX(), map->getLevelButton(4)->getPositionX());
+    EXPECT_GT(map->getMarker()->getPositionY(), map->getLevelButton(4)->getPositionY());
+}
+
+TEST_F(MapSceneTest, ABrokenLayoutFileIsLoggedAndTheBuiltInLayoutKeepsLevelsReachable) {
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"35 entries",
+         [] {
+             std::string b;
+             for (int k = 0; k < 35; ++k)
+                 b += "<dict><key>xPos</key><string>100</string><key>yPos</key><string>" +
+                      std::to_string(100 * k) + "</string></dict>";
+             return b;
+         }()},
+        {"no numbers",
+         [] {
+             std::string b;
+             for (int k = 0; k < 36; ++k) b += "<dict><key>xPos</key><string>left</string></dict>";
+             return b;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The test's own asset folder is searched before the project's.
+        std::ofstream(levelDir_ + "/levelConfig.plist")
+            << "<?xml version=\"1.0\"?><plist version=\"1.0\"><array>" << c.body << "</array></plist>";
+        eng::FileUtils::getInstance()->purgeCachedEntries();
+        eng::LogRecorder::clear();
+        MapScene* map = runMap();
+        EXPECT_EQ(eng::LogRecorder::count("levelConfig.plist"), 1u);
+        ASSERT_EQ(map->getLayout().size(), 36u);
+        // Every level has a spot of its own inside the map.
+        for (int level = 2; level <= 1200; ++level) {
+            const float y = map->getLevelButton(level)->getPositionY();
+            ASSERT_GT(y, map->getLevelButton(level - 1)->getPositionY()) << level;
+            ASSERT_LT(y, map->getTotalHeight()) << level;
+        }
+    }
+}
+
+TEST_F(MapSceneTest, TheMapOpensOnTheCurrentLevelAndAStoredLevelAbove1200ReadsAs1200) {
+    dm()->setCurLevel(600);
+    MapScene* map = runMap();
+    const float y600 = map->getLevelButton(600)->getPositionY();
+    EXPECT_FLOAT_EQ(map->getContainer()->getPositionY(), 0.5f * 1136.f - y600);
+
+    eng::UserDefault::getInstance()->setIntegerForKey("curLevel", 5000);
+    dm()->getCurLevel();
+    map = runMap();
+    EXPECT_FLOAT_EQ(map->getContainer()->getPositionY(),
+                    0.5f * 1136.f - map->getLevelButton(1200)->getPositionY());
+}
+
+TEST_F(MapSceneTest, OnlyTheButtonsInTheVisibleBandAreShown) {
+    dm()->setCurLevel(600);
+    MapScene* map = runMap();
+    fmtest::stepFrames(1);
+    int shown = 0;
+    for (int level = 1; level <= 1200; ++level) {
+        eng::MenuItem* b = map->getLevelButton(level);
+        ASSERT_EQ(b->isVisible(), map->isVisibleInWorld(b)) << level;
+        if (b->isVisible()) ++shown;
+    }
+    EXPECT_TRUE(map->getLevelButton(600)->isVisible());
+    EXPECT_FALSE(map->getLevelButton(1)->isVisible());
+    EXPECT_FALSE(map->getLevelButton(1200)->isVisible());
+    EXPECT_GT(shown, 5);
+    EXPECT_LT(shown, 20);
+}
+
+TEST_F(MapSceneTest, ACancelledTouchEndsTheDragAndTheMapComesBackInsideItsLimits) {
+    const struct {
+        const char* what;
+        eng::TouchPhase last;
+    } cases[] = {{"released", eng::TouchPhase::Ended}, {"cancelled", eng::TouchPhase::Cancelled}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dm()->setCurLevel(1);
+        MapScene* map = runMap();
+        // At the bottom: a drag upwards of 30 pulls the map past its top limit.
+        const float start = map->getContainer()->getPositionY();
+        pressTouch(eng::TouchPhase::Began, 0.f);
+        pressTouch(eng::TouchPhase::Moved, 30.f);
+        EXPECT_TRUE(map->getScroll().dragging);
+        EXPECT_FLOAT_EQ(map->getContainer()->getPositionY(), start + 30.f);
+        pressTouch(c.last, 30.f);
+        EXPECT_FALSE(map->getScroll().dragging);
+        fmtest::stepSeconds(1.f);
+        EXPECT_FLOAT_EQ(map->getContainer()->getPositionY(), map->getScroll().highest());
+    }
+}
+
+TEST_F(MapSceneTest, WhileTheDailyGiftIsUpTheMapTakesNoTouchesNorButtonsNorTheBackKey) {
+    writeLevel(3, playtest::LevelSpec());
+    MapScene* map = runMap();
+    auto* gift = MyLayerColor::create();
+    map->addChild(gift, 0, MapScene::kTagDaily);
+    eng::LogRecorder::clear();
+
+    EXPECT_FALSE(map->onTouchBegan(nullptr, nullptr));
+    map->onPlay(map->getLevelButton(1));
+    map->onBuyLife(nullptr);
+    map->onSetting(nullptr);
+    EXPECT_EQ(map->getChildByTag(MapScene::kTagLevelGoal), nullptr);
+    EXPECT_EQ(eng::LogRecorder::count("not built yet"), 0u);
+    pressBack();
+    EXPECT_EQ(eng::LogRecorder::count("exit requested"), 0u);
+
+    gift->removeFromParent();
+    map->onPlay(map->getLevelButton(1));
+    EXPECT_NE(map->getChildByTag(MapScene::kTagLevelGoal), nullptr);
+    EXPECT_EQ(dm()->getCurLevel(), 1u);
+    pressBack();  // the goal popup is up: it closes, the map stays
+    EXPECT_EQ(eng::LogRecorder::count("exit requested"), 0u);
+    fmtest::stepSeconds(0.6f);
+    pressBack();
+    EXPECT_EQ(eng::LogRecorder::count("exit requested"), 1u);
+}
+
+TEST_F(MapSceneTest, ALevelButtonTapOpensThatLevelsGoalPopup) {
+    writeLevel(2, playtest::LevelSpec());
+    dm()->setFarthest(2);
+    MapScene* map = runMap();
+    fmtest::stepFrames(1);
+    tapNode(map->getLevelButton(2));
+    auto* goal = map->getChildByTag<LevelGoalLayer>(MapScene::kTagLevelGoal);
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ(dm()->getCurLevel(), 2u);
+    // A locked level's button takes no tap.
+    goal->removeFromParent();
+    tapNode(map->getLevelButton(3));
+    EXPECT_EQ(map->getChildByTag(MapScene::kTagLevelGoal), nullptr);
+}
+
+TEST_F(MapSceneTest, TheLifeClockCountsDownUntilTheLivesAreFull) {
+    MapScene* map = runMap();
+    EXPECT_EQ(map->getCountdownLabel()->getString(), "Full");
+    EXPECT_FALSE(map->isLifeClockRunning());
+    EXPECT_EQ(map->getLifeLabel()->getString(), "5");
+
+    dm()->takeLife(2);
+    map = runMap();
+    EXPECT_EQ(map->getLifeLabel()->getString(), "3");
+    EXPECT_EQ(map->getCountdownLabel()->getString(), "30:00");
+    EXPECT_TRUE(map->isLifeClockRunning());
+    // 61 s on the clock and 1.2 s of frames.
+    eng::Clock::advanceMs(61'000);
+    fmtest::stepSeconds(1.2f);
+    EXPECT_EQ(map->getCountdownLabel()->getString(), "28:58");
+    // A full refill period later the lives are full and the clock stops.
+    eng::Clock::advanceMs(2 * 1'800'000);
+    fmtest::stepSeconds(1.2f);
+    EXPECT_EQ(map->getCountdownLabel()->getString(), "Full");
+    EXPECT_FALSE(map->isLifeClockRunning());
+}
+
+TEST_F(MapSceneTest, MoreCoinsFlyToTheCounterAndFewerShowAtOnce) {
+    MapScene* map = runMap();
+    dm()->giveCurCoinsToDatabase(40);
+    EXPECT_EQ(map->getCoinLabel()->getString(), "0");
+    fmtest::stepSeconds(1.6f);
+    EXPECT_EQ(map->getCoinLabel()->getString(), "40");
+    dm()->takeCurCoins(15);
+    EXPECT_EQ(map->getCoinLabel()->getString(), "25");
+}
+
+}  // namespace
