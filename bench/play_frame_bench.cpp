@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BenchDataFolder.h"
+#include "bench/BenchEngine.h"
 #include "board/Box.h"
 #include "core/DataManager.h"
 #include "engine/Director.h"
@@ -31,28 +32,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
-
-void setUpEngine() {
-    eng::LogRecorder::setEcho(false);
-    auto* director = eng::Director::getInstance();
-    director->reset();
-    eng::NotificationCenter::getInstance()->setRecording(false);
-    eng::Clock::setFixedMs(1'790'000'000'000);
-    eng::Random::seed(1);
-    auto* files = eng::FileUtils::getInstance();
-    files->setAssetRoots({FM_ASSETS_DIR});
-    files->setSearchPaths(
-        {"xhdpi", "xhdpi/Brixomantel", "xhdpi/Animations", "font", "sound", "level", "effect", "numbers"});
-    eng::UserDefault::getInstance()->reload();
-    DataManager::purgeInstance();
-    eng::GLView* view = eng::GLView::create("bench");
-    view->setFrameSize(720.f, 1280.f);
-    view->setDesignResolutionSize(852.f, 1136.f, eng::ResolutionPolicy::NoBorder);
-    director->setOpenGLView(view);
-    director->runWithScene(eng::Scene::create());
-    director->step(kFrame);
-}
+using benchengine::kFrame;
 
 PlayScene* runningPlayScene() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
@@ -73,7 +53,7 @@ int flightsInTheAir(PlayScene* scene) {
 
 void BM_PlayFrameDuringCascade(benchmark::State& state) {
     benchdata::DataFolder data;
-    setUpEngine();
+    benchengine::setUp();
     const unsigned level = static_cast<unsigned>(state.range(0));
     auto* director = eng::Director::getInstance();
     HostPlayer& player = HostPlayer::instance();
@@ -119,7 +99,7 @@ double percentile(std::vector<double>& sorted, double p) {
 // One iteration plays one whole level; its time is the sum of its frames.
 void BM_WholeLevelFrames(benchmark::State& state) {
     benchdata::DataFolder data;
-    setUpEngine();
+    benchengine::setUp();
     const unsigned level = static_cast<unsigned>(state.range(0));
     auto* director = eng::Director::getInstance();
     HostPlayer& player = HostPlayer::instance();

@@ -4,46 +4,23 @@
 // glides, culling every level button.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "bench/BenchEngine.h"
 #include "core/DataManager.h"
 #include "engine/Director.h"
 #include "engine/Display.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Notification.h"
-#include "engine/Platform.h"
 #include "engine/Scene.h"
-#include "engine/UserDefault.h"
 #include "screens/IntroLayer.h"
 #include "screens/MapScene.h"
 #include "screens/ScreenPopups.h"
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
+using benchengine::kFrame;
 
 void setUpEngine() {
-    eng::LogRecorder::setEcho(false);
-    auto* director = eng::Director::getInstance();
-    director->reset();
-    eng::NotificationCenter::getInstance()->setRecording(false);
-    eng::Clock::setFixedMs(1'790'000'000'000);
-    std::string dir = (std::filesystem::temp_directory_path() / "fmbench-XXXXXX").string();
-    if (!mkdtemp(&dir[0])) dir = std::filesystem::temp_directory_path().string();
-    auto* files = eng::FileUtils::getInstance();
-    files->setWritablePath(dir);
-    files->setAssetRoots({FM_ASSETS_DIR});
-    files->setSearchPaths(
-        {"xhdpi", "xhdpi/Brixomantel", "xhdpi/Animations", "font", "sound", "level", "effect", "numbers"});
-    eng::UserDefault::getInstance()->reload();
-    DataManager::purgeInstance();
-    eng::GLView* view = eng::GLView::create("bench");
-    view->setFrameSize(720.f, 1280.f);
-    view->setDesignResolutionSize(852.f, 1136.f, eng::ResolutionPolicy::NoBorder);
-    director->setOpenGLView(view);
+    benchengine::setUp();
     ScreenPopups::install();
 }
 
