@@ -147,7 +147,11 @@ void LevelGoalLayer::onShowBuyLife() {
     eng::Node* parent = getParent();
     if (!parent) return;
     eng::Node* buyLife = ScreenPopups::createBuyLife(this, false);
-    if (!buyLife) return;
+    if (!buyLife) {
+        // Nothing to buy lives with: leave rather than block the screen unseen.
+        onAfterClose();
+        return;
+    }
     buyLife->setPosition(0.f, 0.f);
     parent->addChild(buyLife, 0, MapScene::kTagBuyLife);
     buyLife_ = buyLife;

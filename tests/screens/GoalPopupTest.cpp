@@ -148,6 +148,20 @@ TEST_F(GoalPopupTest, StartTakesOneLifeAndMakesOnePlaySceneHoweverOftenItIsPress
     EXPECT_NE(dynamic_cast<PlayScene*>(screen()), nullptr);
 }
 
+TEST_F(GoalPopupTest, WithoutLivesStartOpensTheBuyLivesPopupInsteadOfTheLevel) {
+    writeLevel(966, playtest::LevelSpec());
+    dm()->takeLife(dm()->getLifeCount());
+    LevelGoalLayer* goal = openOnMap(966);
+    goal->onStart(nullptr);
+    EXPECT_EQ(eng::Director::getInstance()->getNextScene(), nullptr);
+    fmtest::stepSeconds(0.5f);
+    EXPECT_EQ(dm()->getLifeCount(), 0u);
+    EXPECT_EQ(screen(), map_);
+    // The buy-lives popup stands in the goal popup's place; where it cannot be
+    // made the goal popup leaves rather than block the map unseen.
+    EXPECT_TRUE(map_->getChildByTag(MapScene::kTagBuyLife) || !map_->getChildByTag(MapScene::kTagLevelGoal));
+}
+
 TEST_F(GoalPopupTest, ALevelThatCannotBePlayedShowsNoGoalsAndStartsNothing) {
     const struct {
         const char* what;

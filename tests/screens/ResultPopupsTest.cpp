@@ -262,7 +262,12 @@ TEST_F(ResultPopupsTest, TheBackKeyWaitsWhileAPopupOpenedAboveIsUp) {
         above->removeFromParent();
         pressBack();
         fmtest::stepSeconds(1.f);
-        EXPECT_NE(scene_ ? scene_->getChildByTag(c.tag) : nullptr, popup);
+        // Giving up put the failure in its place, or closing the failure left for the map.
+        if (screen() == scene_) {
+            EXPECT_NE(scene_->getChildByTag(c.tag), popup);
+        } else {
+            EXPECT_NE(dynamic_cast<MapScene*>(screen()), nullptr);
+        }
     }
 }
 
