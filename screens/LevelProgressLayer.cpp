@@ -83,7 +83,7 @@ void LevelProgressLayer::onPlayOn(eng::Object*) {
     auto* scene = dynamic_cast<PlayScene*>(getParent());
     DataManager* data = dm();
     if (data->getCurCoins() >= kPlayOnPrice) {
-        QBLT_Analytics::useATool(5, static_cast<int>(kPlayOnPrice));
+        QBLT_Analytics::useATool(ANALYTICS_TOOL_Add_5_Step, static_cast<int>(kPlayOnPrice));
         data->takeCurCoins(kPlayOnPrice);
         if (scene) scene->updateCoinUI(nullptr);
         playOn();

@@ -14,6 +14,7 @@
 #include "screens/LevelProgressLayer.h"
 #include "screens/PopupParts.h"
 #include "tests/screens/ScreensTestSupport.h"
+#include "tests/support/FakeJava.h"
 #include "ui/VQLabelAtlas.h"
 
 namespace {
@@ -139,6 +140,25 @@ TEST_F(ResultPopupsTest, NextAfterLevel1199OpensLevel1200AndOnlyTheLastWinEndsTh
     EXPECT_EQ(dm()->getCurLevel(), 1200u);
     fmtest::stepFrames(1);
     EXPECT_NE(dynamic_cast<MapScene*>(screen()), nullptr);
+}
+
+TEST_F(ResultPopupsTest, WinsAskForAnInterstitialExceptOnRateLevelsAndEveryFailureDoes) {
+    const struct {
+        unsigned level;
+        int tag;
+        size_t requests;
+    } cases[] = {
+        {15, kTagLevelComplete, 1}, {20, kTagLevelComplete, 0}, {21, kTagLevelComplete, 1},
+        {30, kTagLevelComplete, 0}, {45, kTagLevelComplete, 0}, {20, kTagLevelFailed, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + (c.tag == kTagLevelFailed ? " failed" : " won"));
+        freshCase(&c == &cases[0]);
+        ASSERT_TRUE(playEnding(c.level, 30, 30));
+        fmtest::FakeJava java;
+        ASSERT_TRUE(scene_->openResultPopup(c.tag));
+        EXPECT_EQ(java.count("runOnUIMainThread"), c.requests);
+    }
 }
 
 TEST_F(ResultPopupsTest, RetryAfterAStarredWinOpensTheGoalOfTheLevelNowCurrent) {
