@@ -137,12 +137,9 @@ void LevelCompleteLayer::addStarAnimation() {
     const int stars = flow::starsOfState(earnedState_);
     screens::addStarRow(panel_, [&](int i, eng::Sprite* grey) {
         if (i >= stars) return;
-        eng::Sprite* gold = play::frameSprite("complete_star_center.png");
-        const eng::Size g = grey->getContentSize();
-        gold->setPosition(0.5f * g.width, 0.5f * g.height);
+        eng::Sprite* gold = screens::addGoldStar(grey);
         gold->setVisible(false);
         gold->setScale(2.5f);
-        grey->addChild(gold);
         eng::FiniteTimeAction* wait = eng::DelayTime::create(0.25f * static_cast<float>(i));
         gold->runAction(
             eng::Sequence::create(wait, eng::CallFuncN::create([this](eng::Node* n) { onStarAnimStart(n); }),

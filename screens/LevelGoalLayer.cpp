@@ -41,11 +41,7 @@ bool LevelGoalLayer::init() {
     // The stars already earned, on three grey ones.
     const int stars = flow::starsOfState(dm()->getCurLevelState());
     screens::addStarRow(panel_, [&](int i, eng::Sprite* grey) {
-        if (i >= stars) return;
-        eng::Sprite* gold = play::frameSprite("complete_star_center.png");
-        const eng::Size g = grey->getContentSize();
-        gold->setPosition(0.5f * g.width, 0.5f * g.height);
-        grey->addChild(gold);
+        if (i < stars) screens::addGoldStar(grey);
     });
 
     eng::Sprite* inner = play::frameSprite("common_inner_bg.png");

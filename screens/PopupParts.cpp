@@ -124,6 +124,14 @@ void addStarRow(eng::Node* panel, const std::function<void(int, eng::Sprite*)>& 
     }
 }
 
+eng::Sprite* addGoldStar(eng::Sprite* grey) {
+    eng::Sprite* gold = play::frameSprite("complete_star_center.png");
+    const eng::Size g = grey->getContentSize();
+    gold->setPosition(0.5f * g.width, 0.5f * g.height);
+    grey->addChild(gold);
+    return gold;
+}
+
 void addGoalRow(eng::Node* inner, const GoalRowStyle& style) {
     DataManager* dm = DataManager::getInstance();
     eng::Array* goals = dm->getCandyTarget();

@@ -39,6 +39,8 @@ eng::Sprite* addLevelTitle(eng::Node* panel, int level);
 // Three grey stars across the top of the panel (left, middle, right); each
 // is handed to fill as it is made.
 void addStarRow(eng::Node* panel, const std::function<void(int index, eng::Sprite* grey)>& fill);
+// "complete_star_center.png" at the centre of a grey star.
+eng::Sprite* addGoldStar(eng::Sprite* grey);
 
 // The goal pictures across the inner panel, with their numbers and check
 // marks, and the frozen-cover cell in game modes 3 and 4.

@@ -191,6 +191,9 @@ TEST_F(HostTest, BadOptionsExitWithTwoAndNameTheOption) {
         {"--time-server", "ftp://127.0.0.1/"},
         {"--time-server", "http://127.0.0.1:1/", "--time-server", "http://127.0.0.1:2/", "--time-server",
          "http://127.0.0.1:3/"},
+        {"--levels", "0"},
+        {"--levels", "many"},
+        {"--levels", "2", "--play", "1"},
     };
     for (auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -202,7 +205,7 @@ TEST_F(HostTest, BadOptionsExitWithTwoAndNameTheOption) {
     HostRun help = host({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--frame", "--data", "--assets", "--time", "--script", "--dump", "--seed",
-                               "--lib", "--verbose", "--time-server"})
+                               "--lib", "--verbose", "--time-server", "--levels"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
