@@ -11,6 +11,7 @@
 #include "screens/FlowRules.h"
 #include "screens/MapScene.h"
 #include "services/QBLT_Advertise.h"
+#include "ui/IntroAtlases.h"
 
 namespace {
 // Our own value; the app's packs set theirs here.
@@ -28,12 +29,6 @@ void IntroLayer::setTexturePackKey(const PackKey& key) {
 
 void IntroLayer::resetTexturePackKey() {
     g_key = kShippedKey;
-}
-
-const std::array<const char*, 11>& IntroLayer::atlasNames() {
-    static const std::array<const char*, 11> names = {"UI",   "UI2",  "UI3",   "UI4",    "UI5",   "UI6",
-                                                      "shop", "help", "fruit", "fruit2", "fruit3"};
-    return names;
 }
 
 eng::Scene* IntroLayer::createScene() {
@@ -71,11 +66,11 @@ void IntroLayer::loadTexture() {
     auto* textures = eng::TextureCache::getInstance();
     for (int i = 0; i < 4; ++i) textures->setTexturePackKeyPart(i, g_key[static_cast<size_t>(i)]);
     auto* frames = eng::SpriteFrameCache::getInstance();
-    for (const char* name : atlasNames()) {
-        const std::string pack = std::string(name) + ".pvr.ccz";
+    for (const char* name : kIntroAtlases) {
+        const std::string pack = atlasTexturePack(name);
         textures->addImage(pack);
         eng::Texture2D* texture = textures->getTextureForKey(pack);
-        frames->addSpriteFramesWithFile(std::string(name) + ".plist", texture);
+        frames->addSpriteFramesWithFile(atlasFrameList(name), texture);
     }
     runAction(eng::Sequence::create(eng::DelayTime::create(kShowSeconds),
                                     eng::CallFunc::create([this]() { onLoadTextureEnd(); })));

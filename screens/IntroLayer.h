@@ -16,9 +16,6 @@ public:
     void loadTexture();
     void onLoadTextureEnd();
 
-    // The atlases the rest of the game draws from, in loading order.
-    static const std::array<const char*, 11>& atlasNames();
-
     // The key of the encrypted texture packs, as four 32-bit parts. A setting:
     // it must match the packs shipped with the app; never logged.
     using PackKey = std::array<uint32_t, 4>;

@@ -21,7 +21,6 @@ namespace {
 DataManager* dm() {
     return DataManager::getInstance();
 }
-constexpr int kPopupZ = 50;
 }  // namespace
 
 bool LevelCompleteLayer::init() {

@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "play/LevelStart.h"
 #include "play/PlayParts.h"
 #include "play/PlayRules.h"
 #include "play/PlayScene.h"
@@ -82,16 +83,8 @@ void LevelGoalLayer::publishGoals() {
         data->setCurJerryGoal(0);
         return;
     }
-    auto* goals = config->get<eng::Array>("candyTarget");
-    data->setCandyTarget(goals ? goals : eng::Array::create());
-    const int mode = data->getGameMode();
-    if (mode == 3 || mode == 4) {
-        data->setCurJerryGoal(data->getJerryGoal());
-        data->setCurJerryClear(0);
-    } else {
-        data->setCurJerryClear(0);
-        data->setCurJerryGoal(0);
-    }
+    play::publishLevelGoals(config, data->getGameMode());
+    if (!data->getCandyTarget()) data->setCandyTarget(eng::Array::create());
 }
 
 void LevelGoalLayer::onExit() {
@@ -149,7 +142,7 @@ void LevelGoalLayer::onShowBuyLife() {
         return;
     }
     buyLife->setPosition(0.f, 0.f);
-    parent->addChild(buyLife, 0, MapScene::kTagBuyLife);
+    parent->addChild(buyLife, 0, kTagMapBuyLife);
     buyLife_ = buyLife;
 }
 

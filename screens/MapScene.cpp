@@ -319,7 +319,7 @@ void MapScene::onEnter() {
         container_->setPositionY(scroll_.y);
     }
     unlockNext();
-    if (data->isSendCoins()) openPopup(kTagDaily);
+    if (data->isSendCoins()) openPopup(kTagMapDailyGift);
 }
 
 void MapScene::unlockNext() {

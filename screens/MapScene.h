@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "core/GameRules.h"
 #include "engine/Containers.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -21,15 +22,6 @@
 
 class MapScene : public MyLayerColor, public BuyLifeDelegate, public RewardVideoDelegate {
 public:
-    // Child tags of the map layer.
-    enum MapSceneTag {
-        kTagBuyLife = 101,
-        kTagShop = 102,
-        kTagSetting = 103,
-        kTagGift = 104,
-        kTagLevelGoal = 105,
-        kTagDaily = 107,
-    };
     // Stars on a level button.
     static constexpr int kTagStarMiddle = 11;
     static constexpr int kTagStarLeft = 12;
@@ -105,7 +97,7 @@ public:
 private:
     using MyLayerColor::initWithColor;
     // The daily gift is up: the map takes no touches and its buttons do nothing.
-    bool giftOpen() const { return getChildByTag(kTagDaily) != nullptr; }
+    bool giftOpen() const { return getChildByTag(kTagMapDailyGift) != nullptr; }
     void readLayout();
     // A popup of the map by its tag, at (0, 0).
     void openPopup(int tag);

@@ -170,35 +170,36 @@ void MapScene::onPlay(eng::Object* sender) {
     }
     goal->autorelease();
     goal->setPosition(0.f, 0.f);
-    addChild(goal, 0, kTagLevelGoal);
+    addChild(goal, 0, kTagMapLevelGoal);
 }
 
 void MapScene::onBuyLife(eng::Object*) {
     if (giftOpen()) return;
     dm()->playEffect("click.mp3");
-    openPopup(kTagBuyLife);
+    openPopup(kTagMapBuyLife);
 }
 
 void MapScene::onBuyCoin(eng::Object*) {
     if (giftOpen()) return;
     dm()->playEffect("click.mp3");
-    openPopup(kTagShop);
+    openPopup(kTagMapShop);
 }
 
 void MapScene::onSetting(eng::Object*) {
     if (giftOpen()) return;
     dm()->playEffect("click.mp3");
-    openPopup(kTagSetting);
+    openPopup(kTagMapSettings);
 }
 
 void MapScene::onGift(eng::Object*) {
     if (giftOpen()) return;
     dm()->playEffect("click.mp3");
-    openPopup(kTagGift);
+    openPopup(kTagMapGift);
 }
 
 void MapScene::onKeyBackClicked() {
-    for (int tag : {kTagDaily, kTagBuyLife, kTagShop, kTagSetting, kTagGift, kTagLevelGoal})
+    for (int tag :
+         {kTagMapDailyGift, kTagMapBuyLife, kTagMapShop, kTagMapSettings, kTagMapGift, kTagMapLevelGoal})
         if (getChildByTag(tag)) return;
     requestExit();
 }
@@ -224,7 +225,7 @@ void MapScene::claimFreeCoins(unsigned times) {
     DataManager* data = dm();
     data->resetLastSendDate();
     data->giveCurCoins(times * data->getFreeCoinsCount());
-    if (eng::Node* gift = getChildByTag(kTagDaily)) {
+    if (eng::Node* gift = getChildByTag(kTagMapDailyGift)) {
         gift->runAction(eng::Sequence::create(eng::EaseBackInOut::create(eng::MoveBy::create(
                                                   0.5f, eng::Point(-gift->getContentSize().width, 0.f))),
                                               eng::RemoveSelf::create()));

@@ -52,15 +52,15 @@ eng::Node* ScreenPopups::createPopup(int tag, PlayScene* scene, HelpLayerDelegat
 
 eng::Node* ScreenPopups::createMapPopup(int tag) {
     switch (tag) {
-        case MapScene::kTagBuyLife:
+        case kTagMapBuyLife:
             return createBuyLife(nullptr, false);
-        case MapScene::kTagShop:
+        case kTagMapShop:
             return notBuilt("coin shop", tag);
-        case MapScene::kTagSetting:
+        case kTagMapSettings:
             return notBuilt("settings", tag);
-        case MapScene::kTagGift:
+        case kTagMapGift:
             return notBuilt("video gift", tag);
-        case MapScene::kTagDaily:
+        case kTagMapDailyGift:
             return notBuilt("daily gift", tag);
         default:
             eng::log("screens: no map popup has tag %d", tag);
@@ -71,7 +71,7 @@ eng::Node* ScreenPopups::createMapPopup(int tag) {
 eng::Node* ScreenPopups::createBuyLife(BuyLifeDelegate* delegate, bool shouldPlayOn) {
     (void)delegate;
     (void)shouldPlayOn;
-    return notBuilt("buy lives", MapScene::kTagBuyLife);
+    return notBuilt("buy lives", kTagMapBuyLife);
 }
 
 void ScreenPopups::clearBuyLifeDelegate(eng::Node* buyLife) {

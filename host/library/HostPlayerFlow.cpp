@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 #include "core/DataManager.h"
+#include "core/GameRules.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
-#include "play/HostPlayer.h"
+#include "host/library/HostPlayer.h"
 #include "play/PlayScene.h"
 
 namespace {
@@ -17,7 +18,6 @@ constexpr long kSettleFrames = 45;
 // A button that still leaves its popup up after this many taps does nothing.
 constexpr int kMaxTaps = 4;
 constexpr unsigned kPlayOnPrice = 32;
-constexpr int kTagMapGoal = 105;
 
 eng::Node* findNamed(eng::Node* root, const std::string& name) {
     eng::Node* found = nullptr;
@@ -138,7 +138,7 @@ std::string HostPlayer::flowStep() {
 
 std::string HostPlayer::onMap(eng::Node* map) {
     DataManager* dm = DataManager::getInstance();
-    if (eng::Node* goal = map->getChildByTag(kTagMapGoal)) {
+    if (eng::Node* goal = map->getChildByTag(kTagMapLevelGoal)) {
         const int level = levelShownBy(goal, static_cast<int>(dm->getCurLevel()));
         return tapButton(goal, findNamed(goal, "start"), levelText(level) + ": goal popup, tap start");
     }

@@ -34,7 +34,7 @@ protected:
         auto* goal = new LevelGoalLayer();
         EXPECT_TRUE(goal->init());
         goal->autorelease();
-        map_->addChild(goal, 0, MapScene::kTagLevelGoal);
+        map_->addChild(goal, 0, kTagMapLevelGoal);
         fmtest::stepSeconds(0.5f);
         return goal;
     }
@@ -159,7 +159,7 @@ TEST_F(GoalPopupTest, WithoutLivesStartOpensTheBuyLivesPopupInsteadOfTheLevel) {
     EXPECT_EQ(screen(), map_);
     // The buy-lives popup stands in the goal popup's place; where it cannot be
     // made the goal popup leaves rather than block the map unseen.
-    EXPECT_TRUE(map_->getChildByTag(MapScene::kTagBuyLife) || !map_->getChildByTag(MapScene::kTagLevelGoal));
+    EXPECT_TRUE(map_->getChildByTag(kTagMapBuyLife) || !map_->getChildByTag(kTagMapLevelGoal));
 }
 
 TEST_F(GoalPopupTest, ALevelThatCannotBePlayedShowsNoGoalsAndStartsNothing) {
@@ -196,7 +196,7 @@ TEST_F(GoalPopupTest, ALevelThatCannotBePlayedShowsNoGoalsAndStartsNothing) {
         // It can still be closed.
         goal->onClose(nullptr);
         fmtest::stepSeconds(0.6f);
-        EXPECT_EQ(map_->getChildByTag(MapScene::kTagLevelGoal), nullptr);
+        EXPECT_EQ(map_->getChildByTag(kTagMapLevelGoal), nullptr);
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(GoalPopupTest, ClosingOnTheMapOnlyRemovesIt) {
     LevelGoalLayer* goal = openOnMap(964);
     tapNamed(goal, "close");
     fmtest::stepSeconds(0.6f);
-    EXPECT_EQ(map_->getChildByTag(MapScene::kTagLevelGoal), nullptr);
+    EXPECT_EQ(map_->getChildByTag(kTagMapLevelGoal), nullptr);
     EXPECT_EQ(screen(), map_);
 }
 
@@ -214,7 +214,7 @@ TEST_F(GoalPopupTest, AFreshPopupAfterBuyingLivesTakesThePlaceOfTheOldOne) {
     // On the map: found again by its tag.
     LevelGoalLayer* goal = openOnMap(965);
     goal->onBuyLifeClosed();
-    auto* fresh = map_->getChildByTag<LevelGoalLayer>(MapScene::kTagLevelGoal);
+    auto* fresh = map_->getChildByTag<LevelGoalLayer>(kTagMapLevelGoal);
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, goal);
     EXPECT_EQ(map_->getChildrenCount(), static_cast<size_t>(std::count_if(

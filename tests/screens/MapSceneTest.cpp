@@ -178,21 +178,21 @@ TEST_F(MapSceneTest, WhileTheDailyGiftIsUpTheMapTakesNoTouchesNorButtonsNorTheBa
     writeLevel(3, playtest::LevelSpec());
     MapScene* map = runMap();
     auto* gift = MyLayerColor::create();
-    map->addChild(gift, 0, MapScene::kTagDaily);
+    map->addChild(gift, 0, kTagMapDailyGift);
     eng::LogRecorder::clear();
 
     EXPECT_FALSE(map->onTouchBegan(nullptr, nullptr));
     map->onPlay(map->getLevelButton(1));
     map->onBuyLife(nullptr);
     map->onSetting(nullptr);
-    EXPECT_EQ(map->getChildByTag(MapScene::kTagLevelGoal), nullptr);
+    EXPECT_EQ(map->getChildByTag(kTagMapLevelGoal), nullptr);
     EXPECT_EQ(eng::LogRecorder::count("not built yet"), 0u);
     pressBack();
     EXPECT_EQ(eng::LogRecorder::count("exit requested"), 0u);
 
     gift->removeFromParent();
     map->onPlay(map->getLevelButton(1));
-    EXPECT_NE(map->getChildByTag(MapScene::kTagLevelGoal), nullptr);
+    EXPECT_NE(map->getChildByTag(kTagMapLevelGoal), nullptr);
     EXPECT_EQ(dm()->getCurLevel(), 1u);
     pressBack();  // the goal popup is up: it closes, the map stays
     EXPECT_EQ(eng::LogRecorder::count("exit requested"), 0u);
@@ -207,13 +207,13 @@ TEST_F(MapSceneTest, ALevelButtonTapOpensThatLevelsGoalPopup) {
     MapScene* map = runMap();
     fmtest::stepFrames(1);
     tapNode(map->getLevelButton(2));
-    auto* goal = map->getChildByTag<LevelGoalLayer>(MapScene::kTagLevelGoal);
+    auto* goal = map->getChildByTag<LevelGoalLayer>(kTagMapLevelGoal);
     ASSERT_NE(goal, nullptr);
     EXPECT_EQ(dm()->getCurLevel(), 2u);
     // A locked level's button takes no tap.
     goal->removeFromParent();
     tapNode(map->getLevelButton(3));
-    EXPECT_EQ(map->getChildByTag(MapScene::kTagLevelGoal), nullptr);
+    EXPECT_EQ(map->getChildByTag(kTagMapLevelGoal), nullptr);
 }
 
 TEST_F(MapSceneTest, TheLifeClockCountsDownUntilTheLivesAreFull) {
