@@ -6,7 +6,6 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
 #include "engine/Texture.h"
 #include "screens/FlowRules.h"
 #include "screens/MapScene.h"
@@ -65,13 +64,7 @@ bool IntroLayer::init() {
 void IntroLayer::loadTexture() {
     auto* textures = eng::TextureCache::getInstance();
     for (int i = 0; i < 4; ++i) textures->setTexturePackKeyPart(i, g_key[static_cast<size_t>(i)]);
-    auto* frames = eng::SpriteFrameCache::getInstance();
-    for (const char* name : kIntroAtlases) {
-        const std::string pack = atlasTexturePack(name);
-        textures->addImage(pack);
-        eng::Texture2D* texture = textures->getTextureForKey(pack);
-        frames->addSpriteFramesWithFile(atlasFrameList(name), texture);
-    }
+    preloadIntroAtlases();
     runAction(eng::Sequence::create(eng::DelayTime::create(kShowSeconds),
                                     eng::CallFunc::create([this]() { onLoadTextureEnd(); })));
 }
