@@ -74,6 +74,7 @@ private:
     std::string tapButton(eng::Node* owner, eng::Node* button, const std::string& line);
     std::string tapNode(eng::Node* node, const std::string& line);
     std::string onMap(eng::Node* map);
+    std::string tapStart(eng::Node* goal, int level);
     std::string onPlayScreen(PlayScene* scene);
 
     // The game flow.
@@ -87,6 +88,7 @@ private:
     // is never taken for it.
     eng::Ref<eng::Node> popup_;
     int tapsOnPopup_ = 0;
+    int startsWithoutPlay_ = 0;
     bool tapPending_ = false;
     float tapX_ = 0, tapY_ = 0;
 

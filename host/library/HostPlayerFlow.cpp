@@ -51,6 +51,7 @@ void HostPlayer::startFlow(int levels) {
     popup_ = nullptr;
     tapsOnPopup_ = 0;
     tapPending_ = false;
+    startsWithoutPlay_ = 0;
     state_ = State::Waiting;
 }
 
@@ -84,6 +85,17 @@ std::string HostPlayer::tapButton(eng::Node* owner, eng::Node* button, const std
     // Its effect comes before the next tap.
     settleUntil_ = frame_ + kSettleFrames;
     return tapNode(button, line);
+}
+
+std::string HostPlayer::tapStart(eng::Node* goal, int level) {
+    // A start that never leads to the level (no lives, no file) ends the run.
+    if (goal != popup_.get() && ++startsWithoutPlay_ > kMaxTaps) {
+        state_ = State::Done;
+        popup_ = nullptr;
+        return "say stuck: " + levelText(level) + " cannot be started (" +
+               std::to_string(DataManager::getInstance()->getLifeCount()) + " lives)\ndone";
+    }
+    return tapButton(goal, findNamed(goal, "start"), levelText(level) + ": goal popup, tap start");
 }
 
 std::string HostPlayer::flowStep() {
@@ -129,6 +141,7 @@ std::string HostPlayer::flowStep() {
             moveToReport_ = false;
             framesWithoutMove_ = 0;
             state_ = State::Starting;
+            startsWithoutPlay_ = 0;
             reply = "say screen: play, " + levelText(static_cast<int>(level_)) + "\n";
         }
     }
@@ -140,7 +153,7 @@ std::string HostPlayer::onMap(eng::Node* map) {
     DataManager* dm = DataManager::getInstance();
     if (eng::Node* goal = map->getChildByTag(kTagMapLevelGoal)) {
         const int level = levelShownBy(goal, static_cast<int>(dm->getCurLevel()));
-        return tapButton(goal, findNamed(goal, "start"), levelText(level) + ": goal popup, tap start");
+        return tapStart(goal, level);
     }
     if (playsEnded_ >= levelsToPlay_) {
         state_ = State::Done;
@@ -158,9 +171,7 @@ std::string HostPlayer::onPlayScreen(PlayScene* scene) {
     const int played = static_cast<int>(level_);
     // After next or retry the goal popup stands over the win popup.
     for (eng::Node* child : scene->getChildren())
-        if (child->getName() == "levelGoal")
-            return tapButton(child, findNamed(child, "start"),
-                             levelText(levelShownBy(child, played)) + ": goal popup, tap start");
+        if (child->getName() == "levelGoal") return tapStart(child, levelShownBy(child, played));
 
     eng::Node* result = nullptr;
     for (int tag : {int{kTagLevelComplete}, int{kTagPlayOn}, int{kTagLevelFailed}})
