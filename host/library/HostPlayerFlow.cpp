@@ -80,7 +80,7 @@ std::string HostPlayer::tapButton(eng::Node* owner, eng::Node* button, const std
     if (!button || !button->isVisible() || ++tapsOnPopup_ > kMaxTaps) {
         state_ = State::Done;
         popup_ = nullptr;
-        return "say stuck: " + line + " cannot be done\ndone";
+        return "say stuck: " + line + " cannot be done\nstuck";
     }
     // Its effect comes before the next tap.
     settleUntil_ = frame_ + kSettleFrames;
@@ -93,7 +93,7 @@ std::string HostPlayer::tapStart(eng::Node* goal, int level) {
         state_ = State::Done;
         popup_ = nullptr;
         return "say stuck: " + levelText(level) + " cannot be started (" +
-               std::to_string(DataManager::getInstance()->getLifeCount()) + " lives)\ndone";
+               std::to_string(DataManager::getInstance()->getLifeCount()) + " lives)\nstuck";
     }
     return tapButton(goal, findNamed(goal, "start"), levelText(level) + ": goal popup, tap start");
 }

@@ -96,4 +96,21 @@ TEST(HostFlowTest, FromLaunchThroughTwoLevelsAndBackToTheMapWithTheSaveKept) {
     std::filesystem::remove_all(data);
 }
 
+TEST(HostFlowTest, ALevelWithoutAFileStopsThePlayerWithStatusFour) {
+    const std::string data = fmtest::makeTempDir();
+    // The sample levels stop at 20: a save that has reached 21.
+    std::ofstream(data + "/UserDefault.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefault>\n"
+           "    <entry key=\"curLevel\" value=\"21\"/>\n"
+           "    <entry key=\"farthest\" value=\"21\"/>\n"
+           "    <entry key=\"levelState21\" value=\"1\"/>\n</userDefault>\n";
+    FlowRun r = runFlow(data, 1);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(indexOf(r, "screen: map, level 21 current"), std::string::npos);
+    EXPECT_NE(indexOf(r, "stuck: level 21: goal popup, tap start"), std::string::npos);
+    // Nothing was taken for the start that could not be.
+    EXPECT_EQ(stored(data, "curLevel"), 21);
+    std::filesystem::remove_all(data);
+}
+
 }  // namespace
