@@ -107,7 +107,7 @@ private:
     void unlockNext();
     // Free coins (twice as many after a video), once per map; the gift popup leaves.
     void claimFreeCoins(unsigned times);
-    // The app's exit flow (the back key with nothing open).
+    // The app's exit flow (the back key with nothing open), through the store layer.
     void requestExit();
 
     eng::Size winSize_;

@@ -11,6 +11,7 @@
 #include "screens/LevelGoalLayer.h"
 #include "screens/MapScene.h"
 #include "screens/ScreenPopups.h"
+#include "services/Lib_GameAbout.h"
 #include "ui/NumberChange.h"
 
 namespace {
@@ -205,8 +206,9 @@ void MapScene::onKeyBackClicked() {
 }
 
 void MapScene::requestExit() {
-    // The store layer's exit flow takes over here once it exists.
-    eng::log("MapScene: exit requested");
+    // The app's exit flow: the store layer asks the Java side.
+    eng::logDebug("MapScene: exit requested");
+    Pelorin::Lib_GameAbout::getInstance()->VELDRAN_gameKjhgfdExit();
 }
 
 // ---- the free-coin claim (no caller on the map) ----
