@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/BenchDataFolder.h"
 #include "bench/BenchEngine.h"
 #include "core/DataManager.h"
 #include "engine/Director.h"
@@ -31,6 +32,7 @@ MapScene* runningMap() {
 }
 
 void BM_LaunchToFirstMapFrame(benchmark::State& state) {
+    benchdata::DataFolder data;
     setUpEngine();
     auto* director = eng::Director::getInstance();
     for (auto _ : state) {
@@ -52,6 +54,7 @@ void BM_LaunchToFirstMapFrame(benchmark::State& state) {
 BENCHMARK(BM_LaunchToFirstMapFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_MapFrameWhileGliding(benchmark::State& state) {
+    benchdata::DataFolder data;
     setUpEngine();
     auto* director = eng::Director::getInstance();
     DataManager::getInstance()->setCurLevel(600);

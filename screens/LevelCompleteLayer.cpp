@@ -7,6 +7,7 @@
 #include "engine/Label.h"
 #include "engine/Particle.h"
 #include "engine/Platform.h"
+#include "engine/SaveWriter.h"
 #include "play/PlayParts.h"
 #include "play/PlayScene.h"
 #include "screens/FlowRules.h"
@@ -111,6 +112,8 @@ void LevelCompleteLayer::settle() {
     const flow::Advance next = flow::advanceAfterWin(level_, data->getCurLevelState(), data->getFarthest());
     if (next.current != level_) data->setCurLevel(next.current);
     if (next.farthest != data->getFarthest()) data->setFarthest(next.farthest);
+    // A durable point: the win, its coins and the life it gave back are on disk.
+    eng::SaveWriter::instance().waitUntilDurable("level result");
 }
 
 void LevelCompleteLayer::rewardCoins() {

@@ -4,6 +4,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/SaveWriter.h"
 #include "play/PlayParts.h"
 #include "play/PlayScene.h"
 #include "screens/MapScene.h"
@@ -79,6 +80,7 @@ void LevelFailedLayer::replay(bool shouldPlayOn) {
         eng::Scene* scene = PlayScene::createScene();
         if (!scene) return;  // the play scene logged and showed why; no life is taken
         data->takeLife(1);
+        eng::SaveWriter::instance().waitUntilDurable("level start");
         removeFromParent();
         eng::Director::getInstance()->replaceScene(scene);
         return;

@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/SaveWriter.h"
 #include "play/LevelStart.h"
 #include "play/PlayParts.h"
 #include "play/PlayRules.h"
@@ -125,6 +126,7 @@ void LevelGoalLayer::onStart(eng::Object*) {
     if (scene) {
         QBLT_Analytics::startALevel(static_cast<int>(level));
         data->takeLife(1);
+        eng::SaveWriter::instance().waitUntilDurable("level start");
         eng::Director::getInstance()->replaceScene(scene);
         return;
     }

@@ -1,6 +1,8 @@
 // The level's result popups over a running play scene: the win and its
 // bookkeeping, next and retry, the offer to play on and giving up, the
 // failure, and the back key under a popup opened above them.
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,11 @@ TEST_F(ResultPopupsTest, ClosingTheWinReplacesTheSceneOnlyAtTheEndOfTheFrame) {
     auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
     eng::Node* playing = screen();
     dynamic_cast<eng::MenuItem*>(named(win, "close"))->activate();
+    // The win is on disk when the handler returns.
+    std::ifstream saved(writable_ + "/UserDefault.xml");
+    const std::string xml((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_NE(xml.find("key=\"levelState950\" value=\"2\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("key=\"curLevel\" value=\"951\""), std::string::npos);
     // The handler has returned: the play scene still runs, the map waits.
     EXPECT_EQ(screen(), playing);
     EXPECT_EQ(scene_->getChildByTag(kTagLevelComplete), nullptr);
