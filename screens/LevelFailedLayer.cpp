@@ -4,7 +4,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/SaveWriter.h"
+#include "play/LevelStart.h"
 #include "play/PlayParts.h"
 #include "play/PlayScene.h"
 #include "screens/MapScene.h"
@@ -77,10 +77,13 @@ void LevelFailedLayer::replay(bool shouldPlayOn) {
     eng::Ref<LevelFailedLayer> keep(this);
     DataManager* data = dm();
     if (data->getLifeCount() != 0) {
-        eng::Scene* scene = PlayScene::createScene();
-        if (!scene) return;  // the play scene logged and showed why; no life is taken
         data->takeLife(1);
-        eng::SaveWriter::instance().waitUntilDurable("level start");
+        // The one start of a level; the life just taken is on disk when it returns.
+        eng::Scene* scene = play::startLevel(data->getCurLevel());
+        if (!scene) {
+            data->giveLife(1);  // the play scene logged and showed why
+            return;
+        }
         removeFromParent();
         eng::Director::getInstance()->replaceScene(scene);
         return;

@@ -5,7 +5,6 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
-#include "engine/SaveWriter.h"
 #include "play/LevelStart.h"
 #include "play/PlayParts.h"
 #include "play/PlayRules.h"
@@ -115,19 +114,21 @@ void LevelGoalLayer::onStart(eng::Object*) {
         eng::messageBox("Level " + std::to_string(level) + " cannot be played: " + problem_ + ".", "error");
         return;
     }
-    eng::Scene* scene = nullptr;
-    if (data->getLifeCount() != 0) {
-        scene = PlayScene::createScene();
-        if (!scene) return;  // the play scene logged and showed why
-    }
     leaving_ = true;
     data->setLastPlayTime();
     screens::slideOut(panel_, kSlideSeconds, screens::Ease::BackInOut);
-    if (scene) {
+    if (data->getLifeCount() != 0) {
         QBLT_Analytics::startALevel(static_cast<int>(level));
         data->takeLife(1);
-        eng::SaveWriter::instance().waitUntilDurable("level start");
-        eng::Director::getInstance()->replaceScene(scene);
+        // The one start of a level; the life just taken is on disk when it returns.
+        if (eng::Scene* scene = play::startLevel(level)) {
+            eng::Director::getInstance()->replaceScene(scene);
+            return;
+        }
+        // The play scene logged and showed why: the life comes back and the popup stays.
+        data->giveLife(1);
+        leaving_ = false;
+        moveToCenter();
         return;
     }
     runAction(eng::Sequence::create(eng::DelayTime::create(kBuyLifeDelay),
