@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "core/GameRules.h"
+#include "play/HelpLayerDelegate.h"
 
 namespace eng {
 class Node;
 }
 
 class PlayScene;
-
-// What the help popup calls when it closes (the play scene restarts the
-// countdown of the time modes there).
-class HelpLayerDelegate {
-public:
-    virtual ~HelpLayerDelegate() = default;
-    virtual void onHelpLayerClosed() = 0;
-};
 
 class PlayPopups {
 public:

@@ -2,10 +2,18 @@
 
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "screens/BuyLife.h"
+#include "screens/DailyLayer.h"
+#include "screens/GiftLayer.h"
+#include "screens/HelpLayer.h"
 #include "screens/LevelCompleteLayer.h"
 #include "screens/LevelFailedLayer.h"
 #include "screens/LevelProgressLayer.h"
 #include "screens/MapScene.h"
+#include "screens/PauseLayer.h"
+#include "screens/PurchaseLayer.h"
+#include "screens/QuitLayer.h"
+#include "screens/SettingLayer.h"
 
 namespace {
 template <class T>
@@ -14,10 +22,6 @@ eng::Node* made(T* popup, const char* what) {
     return popup;
 }
 
-eng::Node* notBuilt(const char* what, int tag) {
-    eng::log("screens: the %s popup (tag %d) is not built yet", what, tag);
-    return nullptr;
-}
 }  // namespace
 
 ScreenPopups& ScreenPopups::instance() {
@@ -37,13 +41,17 @@ eng::Node* ScreenPopups::createPopup(int tag, PlayScene* scene, HelpLayerDelegat
             return made(eng::createObject<LevelProgressLayer>(), "out of moves");
         case kTagLevelComplete:
             return made(eng::createObject<LevelCompleteLayer>(), "level complete");
-        // Pause, quit, coin shop and help come with the feature popups; until
-        // then the stand-in keeps their tags taken.
         case kTagQuit:
+            return made(QuitLayer::create(), "quit");
         case kTagShop:
-        case kTagHelp:
+            return made(eng::createObject<PurchaseLayer>(), "coin shop");
+        case kTagHelp: {
+            HelpLayer* help = eng::createObject<HelpLayer>();
+            if (help) help->setDelegate(helpDelegate);
+            return made(help, "help");
+        }
         case kTagPause:
-            return StandInPlayPopups::instance().createPopup(tag, scene, helpDelegate);
+            return made(PauseLayer::create(), "pause");
         default:
             eng::log("screens: no play-scene popup has tag %d", tag);
             return nullptr;
@@ -55,13 +63,13 @@ eng::Node* ScreenPopups::createMapPopup(int tag) {
         case kTagMapBuyLife:
             return createBuyLife(nullptr, false);
         case kTagMapShop:
-            return notBuilt("coin shop", tag);
+            return made(eng::createObject<PurchaseLayer>(), "coin shop");
         case kTagMapSettings:
-            return notBuilt("settings", tag);
+            return made(eng::createObject<SettingLayer>(), "settings");
         case kTagMapGift:
-            return notBuilt("video gift", tag);
+            return made(eng::createObject<GiftLayer>(), "video gift");
         case kTagMapDailyGift:
-            return notBuilt("daily gift", tag);
+            return made(eng::createObject<DailyLayer>(), "daily gift");
         default:
             eng::log("screens: no map popup has tag %d", tag);
             return nullptr;
@@ -69,11 +77,14 @@ eng::Node* ScreenPopups::createMapPopup(int tag) {
 }
 
 eng::Node* ScreenPopups::createBuyLife(BuyLifeDelegate* delegate, bool shouldPlayOn) {
-    (void)delegate;
-    (void)shouldPlayOn;
-    return notBuilt("buy lives", kTagMapBuyLife);
+    BuyLife* buyLife = BuyLife::create();
+    if (buyLife) {
+        buyLife->setBuyLifeDelegate(delegate);
+        buyLife->setShouldPlayOn(shouldPlayOn);
+    }
+    return made(buyLife, "buy lives");
 }
 
 void ScreenPopups::clearBuyLifeDelegate(eng::Node* buyLife) {
-    (void)buyLife;
+    if (auto* popup = dynamic_cast<BuyLife*>(buyLife)) popup->setBuyLifeDelegate(nullptr);
 }

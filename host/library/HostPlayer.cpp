@@ -162,6 +162,8 @@ std::string HostPlayer::next() {
     if (state_ == State::Idle) return "";
     if (state_ == State::Done) return "done";
     if (flow_) return flowStep();
+    ++frame_;
+    if (tapPending_) return finishTap();
     PlayScene* scene = runningScene();
     if (!scene) return "";  // the play scene comes in at the end of the frame
     return playStep(scene);
@@ -209,6 +211,8 @@ std::string HostPlayer::playStep(PlayScene* scene) {
         return reply + "say outcome: " + result + "\ndone";
     }
     if (!still) return reply;
+    std::string clearing;
+    if (clearWay(scene, clearing)) return reply + clearing;
 
     MyTile* from = nullptr;
     MyTile* to = nullptr;

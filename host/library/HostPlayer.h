@@ -58,6 +58,8 @@ public:
     static bool cellOnScreen(Box* box, MyTile* cell, float& x, float& y);
     // "won with 2 stars", "out of moves", "failed", or "" while the level goes on.
     static std::string outcome(PlayScene* scene);
+    // The first node of that name under root, or null.
+    static eng::Node* findNamed(eng::Node* root, const std::string& name);
     // Goal pieces still to collect, frozen covers included.
     static int64_t goalsLeft();
 
@@ -73,6 +75,13 @@ private:
     // Waits for the popup to settle, then taps the named button once.
     std::string tapButton(eng::Node* owner, eng::Node* button, const std::string& line);
     std::string tapNode(eng::Node* node, const std::string& line);
+    // The second half of a tap: the finger lifted where it went down.
+    std::string finishTap();
+    // The popups that open by themselves and stand in the way: the daily gift
+    // on the map (claimed) and the first level's help (closed). False when
+    // none is up; otherwise the step (possibly a wait) is in `step`.
+    bool clearWay(eng::Node* screen, std::string& step);
+
     std::string onMap(eng::Node* map);
     std::string tapStart(eng::Node* goal, int level);
     std::string onPlayScreen(PlayScene* scene);

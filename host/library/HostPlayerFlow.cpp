@@ -10,6 +10,8 @@
 #include "engine/Scene.h"
 #include "host/library/HostPlayer.h"
 #include "play/PlayScene.h"
+#include "screens/DailyLayer.h"
+#include "screens/HelpLayer.h"
 
 namespace {
 
@@ -19,18 +21,9 @@ constexpr long kSettleFrames = 45;
 constexpr int kMaxTaps = 4;
 constexpr unsigned kPlayOnPrice = 32;
 
-eng::Node* findNamed(eng::Node* root, const std::string& name) {
-    eng::Node* found = nullptr;
-    if (root)
-        root->walk([&](eng::Node* n) {
-            if (!found && n->getName() == name) found = n;
-        });
-    return found;
-}
-
 // The level number a popup's title shows.
 int levelShownBy(eng::Node* popup, int fallback) {
-    auto* label = dynamic_cast<eng::LabelProtocol*>(findNamed(popup, "level"));
+    auto* label = dynamic_cast<eng::LabelProtocol*>(HostPlayer::findNamed(popup, "level"));
     const int n = label ? std::atoi(label->getString().c_str()) : 0;
     return n > 0 ? n : fallback;
 }
@@ -70,6 +63,38 @@ std::string HostPlayer::tapNode(eng::Node* node, const std::string& line) {
     return "say " + line + "\n" + touch;
 }
 
+std::string HostPlayer::finishTap() {
+    tapPending_ = false;
+    char touch[64];
+    std::snprintf(touch, sizeof touch, "touch ended %.2f %.2f", tapX_, tapY_);
+    return touch;
+}
+
+eng::Node* HostPlayer::findNamed(eng::Node* root, const std::string& name) {
+    eng::Node* found = nullptr;
+    if (root)
+        root->walk([&](eng::Node* n) {
+            if (!found && n->getName() == name) found = n;
+        });
+    return found;
+}
+
+bool HostPlayer::clearWay(eng::Node* screen, std::string& step) {
+    // By type: the map's goal popup has the help's tag.
+    if (auto* gift = dynamic_cast<DailyLayer*>(screen->getChildByTag(kTagMapDailyGift))) {
+        const unsigned coins = DataManager::getInstance()->getFreeCoinsCount();
+        step = tapButton(gift, findNamed(gift, "claim"),
+                         "map: daily gift of " + std::to_string(coins) + " coins, tap claim");
+        return true;
+    }
+    if (auto* help = dynamic_cast<HelpLayer*>(screen->getChildByTag(kTagHelp))) {
+        step = tapButton(help, findNamed(help, "close"),
+                         "level " + std::to_string(level_) + ": help popup, tap close");
+        return true;
+    }
+    return false;
+}
+
 std::string HostPlayer::tapButton(eng::Node* owner, eng::Node* button, const std::string& line) {
     if (owner != popup_.get()) {
         popup_ = owner;
@@ -100,12 +125,7 @@ std::string HostPlayer::tapStart(eng::Node* goal, int level) {
 
 std::string HostPlayer::flowStep() {
     ++frame_;
-    if (tapPending_) {
-        tapPending_ = false;
-        char touch[64];
-        std::snprintf(touch, sizeof touch, "touch ended %.2f %.2f", tapX_, tapY_);
-        return touch;
-    }
+    if (tapPending_) return finishTap();
     // A swipe on the board finishes first.
     if (state_ == State::Began || state_ == State::Moved) {
         if (PlayScene* scene = runningScene()) return playStep(scene);
@@ -151,6 +171,8 @@ std::string HostPlayer::flowStep() {
 
 std::string HostPlayer::onMap(eng::Node* map) {
     DataManager* dm = DataManager::getInstance();
+    std::string clearing;
+    if (clearWay(map, clearing)) return clearing;
     if (eng::Node* goal = map->getChildByTag(kTagMapLevelGoal)) {
         const int level = levelShownBy(goal, static_cast<int>(dm->getCurLevel()));
         return tapStart(goal, level);

@@ -60,10 +60,12 @@ TEST(HostFlowTest, FromLaunchThroughTwoLevelsAndBackToTheMapWithTheSaveKept) {
     const std::vector<std::string> expected = {
         "screen: intro",
         "screen: map, level 1 current, farthest 1, lives 5, coins 0",
+        "map: daily gift of 10 coins, tap claim",
         "level 1: tap its button on the map",
         "level 1: goal popup, tap start",
         "screen: play, level 1",
         "level 1: move level, 30 goal pieces",
+        "level 1: help popup, tap close",
         "level 1: outcome: won with",
         "level 1: level complete popup, tap next",
         "level 2: goal popup, tap start",
@@ -93,6 +95,8 @@ TEST(HostFlowTest, FromLaunchThroughTwoLevelsAndBackToTheMapWithTheSaveKept) {
     ASSERT_EQ(second.status, 0);
     EXPECT_NE(indexOf(second, "screen: map, level 3 current, farthest 3"), std::string::npos);
     EXPECT_NE(indexOf(second, "level 3: goal popup, tap start"), std::string::npos);
+    // The day's gift was taken in the first run.
+    EXPECT_EQ(indexOf(second, "map: daily gift"), std::string::npos);
     std::filesystem::remove_all(data);
 }
 

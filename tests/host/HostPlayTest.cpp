@@ -60,10 +60,12 @@ bool parseMove(const std::string& line, Move& m) {
 }
 
 // The move lines between the seed and level lines and the outcome, checked for their
-// numbering, their neighbouring cells and what the level counts.
+// numbering, their neighbouring cells and what the level counts; lines of the
+// popups the player closes on the way are passed over.
 std::vector<Move> movesPlayed(const Played& p, const char* counted) {
     std::vector<Move> moves;
     for (size_t i = 2; i + 1 < p.lines.size(); ++i) {
+        if (p.lines[i].find(" popup, tap ") != std::string::npos) continue;
         Move m{};
         EXPECT_TRUE(parseMove(p.lines[i], m)) << p.lines[i];
         EXPECT_EQ(m.n, static_cast<int>(moves.size()) + 1);
@@ -81,6 +83,8 @@ TEST(HostPlayTest, AMoveLevelIsPlayedThroughTouchesToAWin) {
     ASSERT_GE(p.lines.size(), 4u);
     EXPECT_EQ(p.lines[0], "seed 1");
     EXPECT_EQ(p.lines[1], "level 1: move level, 30 goal pieces");
+    // The first level opens its help over the board; the player closes it first.
+    EXPECT_EQ(p.lines[2], "level 1: help popup, tap close");
     std::vector<Move> moves = movesPlayed(p, "moves");
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back().goals, 0);
@@ -116,11 +120,12 @@ TEST(HostPlayTest, ASwipeThatDoesNothingEndsThePlayerStuck) {
     const std::string& last = p.lines.back();
     EXPECT_EQ(last.rfind("outcome: stuck: the swipe at (", 0), 0u) << last;
     EXPECT_NE(last.find(") did nothing"), std::string::npos) << last;
-    // Only the swipes that moved the board are printed as moves.
-    for (size_t i = 2; i + 1 < p.lines.size(); ++i) {
+    // Only the swipes that moved the board are printed as moves (after the help's close).
+    EXPECT_EQ(p.lines[2], "level 1: help popup, tap close");
+    for (size_t i = 3; i + 1 < p.lines.size(); ++i) {
         Move m{};
         EXPECT_TRUE(parseMove(p.lines[i], m)) << p.lines[i];
-        EXPECT_EQ(m.n, static_cast<int>(i) - 1);
+        EXPECT_EQ(m.n, static_cast<int>(i) - 2);
     }
 }
 

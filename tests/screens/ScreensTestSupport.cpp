@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <fstream>
 
+#include "core/DataManager.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrameCache.h"
 #include "screens/ScreenPopups.h"
+#include "ui/IntroAtlases.h"
 
 namespace screenstest {
 
@@ -14,8 +16,7 @@ void ScreensTest::SetUp() {
     playtest::PlayTest::SetUp();
     eng::FileUtils::getInstance()->setSearchPaths(
         {"level", "xhdpi", "effect", "xhdpi/Animations", "numbers"});
-    for (const char* atlas : {"UI2.plist", "UI3.plist", "UI4.plist"})
-        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+    preloadIntroAtlases();
     ScreenPopups::install();
 }
 
@@ -24,7 +25,8 @@ void ScreensTest::TearDown() {
     playtest::PlayTest::TearDown();
 }
 
-MapScene* ScreensTest::runMap() {
+MapScene* ScreensTest::runMap(bool dailyGiftDue) {
+    if (!dailyGiftDue) DataManager::getInstance()->resetLastSendDate();
     setFrame(frame_.width, frame_.height);
     auto* director = eng::Director::getInstance();
     eng::Scene* scene = MapScene::createScene();

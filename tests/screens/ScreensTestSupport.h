@@ -15,8 +15,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A new map scene, running.
-    MapScene* runMap();
+    // A new map scene, running. Unless the day's free-coin gift is to be due,
+    // it is marked taken first, so that its popup does not cover the map.
+    MapScene* runMap(bool dailyGiftDue = false);
     // The first node of that name under root, or null.
     static eng::Node* named(eng::Node* root, const std::string& name);
     // A finger down and up on the node's centre, one frame each.
