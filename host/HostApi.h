@@ -62,6 +62,8 @@ FM_EXPORT const char* fm_dump_scene(void);
  *   "play N"  starts level N directly: "ok", or "error " and why.
  *   "flow K"  plays from the running screen through K level plays: "ok",
  *             or "error " and why.
+ *   "buy G"   from the running screen to the map, then buys coin pack G
+ *             (1 to 5) in the coin shop: "ok", or "error " and why.
  *   "player"  the scripted player's next step, one line each: "say TEXT",
  *             then at most one of "touch began|moved|ended X Y" (screen
  *             pixels), "done" (the level ended) or "stuck" (the player

@@ -65,6 +65,12 @@ const char* kUsage =
     "                  give up or retry, for K level plays (each ends in a win or a failure), then\n"
     "                  taps close and stops on the map; one line per screen and per button on\n"
     "                  standard output (--time then defaults to 900 per level)\n"
+    "  --buy GOOD      from launch to the map, then buy coin pack GOOD (1 to 5: 32, 200, 420,\n"
+    "                  900 or 2400 coins) there: the scripted player taps the map's coin button\n"
+    "                  and the pack's button in the coin shop, prints what the store answered and\n"
+    "                  the coins now, and closes the shop; with --java the Java side's stand-in\n"
+    "                  store answers (see --store), without it the purchase fails (--time then\n"
+    "                  defaults to 120)\n"
     "  --dump          print the scene tree to standard output at the end\n"
     "  --seed N        seed of the random source (default: taken from the clock); standard\n"
     "                  output's first line is \"seed N\", to repeat a run\n"
@@ -106,6 +112,7 @@ struct Options {
     bool haveSeconds = false;
     unsigned playLevel = 0;
     int flowLevels = 0;
+    int buyGood = 0;
     bool dump = false;
     bool verbose = false;
     bool haveSeed = false;
@@ -193,9 +200,9 @@ int parseOptions(int argc, char** argv, Options& o) {
             (name == "--dump" ? o.dump : name == "--verbose" ? o.verbose : o.java) = true;
             continue;
         }
-        static const char* withValue[] = {"--frame", "--data",  "--assets",     "--time", "--script",
-                                          "--seed",  "--clock", "--lib",        "--play", "--jar",
-                                          "--ads",   "--store", "--time-server", "--levels"};
+        static const char* withValue[] = {"--frame", "--data",  "--assets",      "--time",   "--script",
+                                          "--seed",  "--clock", "--lib",         "--play",   "--jar",
+                                          "--ads",   "--store", "--time-server", "--levels", "--buy"};
         if (std::find_if(std::begin(withValue), std::end(withValue),
                          [&](const char* n) { return name == n; }) == std::end(withValue)) {
             say("unknown option " + name + " (see --help)");
@@ -246,10 +253,13 @@ int parseOptions(int argc, char** argv, Options& o) {
         } else if (name == "--levels") {
             if (!parseInteger(value, o.flowLevels) || o.flowLevels < 1 || o.flowLevels > 10000)
                 return bad("expected a number of levels from 1 to 10000");
+        } else if (name == "--buy") {
+            if (!parseInteger(value, o.buyGood) || o.buyGood < 1 || o.buyGood > 5)
+                return bad("expected a coin pack from 1 to 5");
         }
     }
-    if (o.playLevel && o.flowLevels) {
-        say("--play and --levels: choose one (see --help)");
+    if ((o.playLevel != 0) + (o.flowLevels != 0) + (o.buyGood != 0) > 1) {
+        say("--play, --levels and --buy: choose one (see --help)");
         return 2;
     }
     if (!o.java && (!o.jar.empty() || !o.ads.empty() || !o.store.empty())) {
@@ -458,6 +468,7 @@ int main(int argc, char** argv) {
 
     if (opt.playLevel && !opt.haveSeconds) opt.seconds = 600;
     if (opt.flowLevels && !opt.haveSeconds) opt.seconds = 900.0 * opt.flowLevels;
+    if (opt.buyGood && !opt.haveSeconds) opt.seconds = 120;
     const long totalFrames = frameAt(opt.seconds);
     std::vector<ScriptEvent> events;
     if (!opt.script.empty() && !loadScript(opt.script, totalFrames, events)) return 2;
@@ -540,8 +551,10 @@ int main(int argc, char** argv) {
             say("cannot play level " + std::to_string(opt.playLevel) + ": " + answer);
             status = 1;
         }
-    } else if (opt.flowLevels) {
-        std::string answer = api.fm_game_command(("flow " + std::to_string(opt.flowLevels)).c_str());
+    } else if (opt.flowLevels || opt.buyGood) {
+        const std::string command =
+            opt.flowLevels ? "flow " + std::to_string(opt.flowLevels) : "buy " + std::to_string(opt.buyGood);
+        std::string answer = api.fm_game_command(command.c_str());
         if (answer == "ok") {
             playing = true;
         } else {

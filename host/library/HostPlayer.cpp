@@ -54,6 +54,13 @@ std::string HostPlayer::command(const std::string& cmd) {
         player.startFlow(static_cast<int>(k));
         return "ok";
     }
+    if (cmd.rfind("buy ", 0) == 0) {
+        char* end = nullptr;
+        long g = std::strtol(cmd.c_str() + 4, &end, 10);
+        if (!end || *end != '\0' || g < 1 || g > 5) return "error the good must be a number from 1 to 5";
+        player.startBuy(static_cast<int>(g));
+        return "ok";
+    }
     if (cmd == "player") return player.next();
     return "unknown";
 }

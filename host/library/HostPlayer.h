@@ -41,6 +41,11 @@ public:
     // ends in a win or a failure), then ends on the map.
     void startFlow(int levels);
 
+    // From launch to the map, then buys one coin pack (good 1 to 5) there
+    // through the coin shop, says what the store answered and the coins now,
+    // and closes the shop (HostPlayerShop.cpp).
+    void startBuy(int good);
+
     bool isPlaying() const { return state_ != State::Idle && state_ != State::Done; }
 
     // For programs that link the game (benchmarks, tests): injects the
@@ -48,7 +53,7 @@ public:
     // its interface; answers whether the answer says "done".
     static bool injectTouches(const std::string& answer);
 
-    // fm_game_command: "play N" and "flow K" answer "ok" or "error TEXT"; "player" answers next().
+    // fm_game_command: "play N", "flow K" and "buy G" answer "ok" or "error TEXT"; "player" answers next().
     static std::string command(const std::string& cmd);
 
     // The swap the board's move search found, when a touch may choose both
@@ -81,7 +86,8 @@ private:
     // on the map (claimed) and the first level's help (closed). False when
     // none is up; otherwise the step (possibly a wait) is in `step`.
     bool clearWay(eng::Node* screen, std::string& step);
-
+    // One frame of buying on the map.
+    std::string buyStep(eng::Node* map);
     std::string onMap(eng::Node* map);
     std::string tapStart(eng::Node* goal, int level);
     std::string onPlayScreen(PlayScene* scene);
@@ -100,6 +106,14 @@ private:
     int startsWithoutPlay_ = 0;
     bool tapPending_ = false;
     float tapX_ = 0, tapY_ = 0;
+
+    // Buying one coin pack.
+    enum class Buy { None, OpenShop, TapPack, Answer, Close };
+    Buy buy_ = Buy::None;
+    int buyGood_ = 0;
+    int buyPayId_ = -1;  // the pay id the shop's tap takes
+    unsigned coinsBefore_ = 0;
+    long long buyGiveUp_ = 0;  // steady-clock milliseconds
 
     State state_ = State::Idle;
     unsigned level_ = 0;

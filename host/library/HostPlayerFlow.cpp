@@ -173,6 +173,7 @@ std::string HostPlayer::onMap(eng::Node* map) {
     DataManager* dm = DataManager::getInstance();
     std::string clearing;
     if (clearWay(map, clearing)) return clearing;
+    if (buy_ != Buy::None) return buyStep(map);
     if (eng::Node* goal = map->getChildByTag(kTagMapLevelGoal)) {
         const int level = levelShownBy(goal, static_cast<int>(dm->getCurLevel()));
         return tapStart(goal, level);

@@ -1,5 +1,6 @@
 // The host's scripted player, run as a person runs it: a move level played
-// through touches to a win, and a time level played until its seconds run out.
+// through touches to a win, a time level played until its seconds run out, and
+// a coin pack bought in the map's coin shop.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -211,6 +212,46 @@ TEST(HostPlayTest, TheJavaSidesOptionsAreChecked) {
         Played p = runHost(std::string("--time 0.1 ") + c.args, true);
         EXPECT_EQ(p.status, c.status);
         EXPECT_TRUE(said(p, c.said));
+    }
+}
+
+TEST(HostPlayTest, ACoinPackIsBoughtOnTheMapThroughTheShopWithTheJavaSideAndFailsWithout) {
+    struct Case {
+        const char* args;
+        std::vector<std::string> said;  // in this order
+    };
+    const Case cases[] = {
+        {"--buy 3 --java",
+         {"map: daily gift of 10 coins, tap claim", "map: 10 coins, tap the coin button",
+          "coin shop: tap good 3 (420 coins, price \"$4.99\")",
+          "coin shop: good 3 bought, 420 coins credited, coins now 430", "coin shop: tap close",
+          "buy: ended on the map with 430 coins"}},
+        {"--buy 1 --java --store pay=fail",
+         {"coin shop: tap good 1 (32 coins, price \"$0.99\")",
+          "coin shop: good 1 not bought (the store said no), 0 coins credited, coins now 10",
+          "buy: ended on the map with 10 coins"}},
+        {"--buy 5",
+         {"coin shop: tap good 5 (2400 coins, price \"\")",
+          "coin shop: good 5 not bought (the store said no), 0 coins credited, coins now 10",
+          "buy: ended on the map with 10 coins"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Played p = runHost(std::string(c.args) + " --seed 1 --clock 1790000000000", false);
+        EXPECT_EQ(p.status, 0);
+        size_t at = 0;
+        for (const std::string& line : c.said) {
+            while (at < p.lines.size() && p.lines[at] != line) ++at;
+            ASSERT_LT(at, p.lines.size()) << "missing, in order: " << line;
+        }
+    }
+}
+
+TEST(HostPlayTest, BuyTakesAPackFromOneToFiveAndNoOtherRun) {
+    for (const char* args : {"--buy 0", "--buy 6", "--buy x", "--buy 2 --play 1", "--buy 2 --levels 1"}) {
+        Played p = runHost(args, true);
+        EXPECT_EQ(p.status, 2) << args;
+        EXPECT_TRUE(said(p, "--buy")) << args;
     }
 }
 
