@@ -18,7 +18,7 @@ extern "C" {
 #define FM_EXPORT __attribute__((visibility("default")))
 
 /* Answers FM_API_VERSION of the library; the host refuses a different one. */
-#define FM_API_VERSION 3
+#define FM_API_VERSION 4
 FM_EXPORT int fm_api_version(void);
 
 /* The screen in pixels. Applied to the view now, or when it is created. */
@@ -46,6 +46,11 @@ FM_EXPORT int fm_library_loaded(void);
 
 /* One frame of dt seconds. Answers 0 once the game asked to end, else 1. */
 FM_EXPORT int fm_step(float dt);
+/* Network transfers under way whose answers the game has not taken yet. A
+ * host stepping faster than real time keeps game time from running ahead of
+ * real time while this is above 0, so a server gets the seconds the game's
+ * time-outs allow it. */
+FM_EXPORT int fm_network_busy(void);
 
 /* phase: FM_TOUCH_*; x, y in screen pixels, origin top left. */
 enum { FM_TOUCH_BEGAN = 0, FM_TOUCH_MOVED = 1, FM_TOUCH_ENDED = 2, FM_TOUCH_CANCELLED = 3 };
@@ -88,6 +93,7 @@ FM_EXPORT void fm_finish(void);
     X(fm_log_level)              \
     X(fm_library_loaded)         \
     X(fm_step)                   \
+    X(fm_network_busy)           \
     X(fm_touch)                  \
     X(fm_key)                    \
     X(fm_background)             \

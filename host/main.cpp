@@ -18,6 +18,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Input.h"
@@ -432,6 +433,34 @@ bool startJava(const Options& o, const std::string& lib) {
     return true;
 }
 
+// Frames run as fast as they can, except while a network transfer is under
+// way: then game time may not run ahead of real time, or a server would lose
+// the seconds the game's time-outs give it.
+class NetworkPace {
+public:
+    void beforeFrame(const Api& api) {
+        using Clock = std::chrono::steady_clock;
+        if (!api.fm_network_busy()) {
+            paced_ = false;
+            return;
+        }
+        if (!paced_) {
+            paced_ = true;
+            start_ = Clock::now();
+            frames_ = 0;
+        }
+        const auto due = start_ + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(frames_ * double(kFrame)));
+        std::this_thread::sleep_until(due);
+        ++frames_;
+    }
+
+private:
+    bool paced_ = false;
+    std::chrono::steady_clock::time_point start_;
+    long frames_ = 0;
+};
+
 enum class Player { Playing, Ended, Stuck };
 
 // One frame of the scripted player: prints what it says and injects its
@@ -565,6 +594,7 @@ int main(int argc, char** argv) {
     if (status == 0) {
         size_t next = 0;
         Player player = Player::Playing;
+        NetworkPace pace;
         for (long frame = 0; frame < totalFrames && player == Player::Playing; ++frame) {
             for (; next < events.size() && events[next].frame <= frame; ++next) {
                 const ScriptEvent& ev = events[next];
@@ -585,6 +615,7 @@ int main(int argc, char** argv) {
                 }
             }
             if (playing) player = playerStep(api, out);
+            pace.beforeFrame(api);
             if (!api.fm_step(kFrame)) {
                 say("the game ended after " + seconds((frame + 1) / 60.0) + " s");
                 break;

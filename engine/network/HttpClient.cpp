@@ -48,7 +48,13 @@ int checkAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
 }
 
+std::atomic<int> g_inFlight{0};
+
 }  // namespace
+
+int HttpClient::transfersInFlight() {
+    return g_inFlight.load();
+}
 
 HttpClient* HttpClient::getInstance() {
     // The director is made first so that it outlives this client at exit.
@@ -68,7 +74,10 @@ HttpClient::~HttpClient() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
-    for (auto& job : jobs_) job.request->release();
+    for (auto& job : jobs_) {
+        job.request->release();
+        --g_inFlight;
+    }
     jobs_.clear();
     curl_global_cleanup();
 }
@@ -79,11 +88,12 @@ void HttpClient::send(HttpRequest* request) {
     if (request->getUrl().empty()) {
         Result failed;
         failed.error = "empty URL";
-        deliver(request, std::move(failed));
+        deliver(request, std::move(failed), false);
         return;
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        ++g_inFlight;
         jobs_.push_back({request, request->getUrl(), connectTimeout_, readTimeout_});
         if (!worker_.joinable()) worker_ = std::thread(&HttpClient::workerLoop, this);
     }
@@ -107,7 +117,7 @@ void HttpClient::workerLoop() {
             jobs_.push_front(job);
             return;
         }
-        deliver(job.request, std::move(result));
+        deliver(job.request, std::move(result), true);
     }
 }
 
@@ -161,19 +171,23 @@ HttpClient::Result HttpClient::perform(const Job& job) {
     return r;
 }
 
-void HttpClient::deliver(HttpRequest* request, Result result) {
+void HttpClient::deliver(HttpRequest* request, Result result, bool counted) {
     // Owns the retained request on its way to the game thread. The closure
     // below holds the only copy, so the request is released where the
     // closure dies: in the frame that ran it, or in a director reset.
     struct Delivery {
-        Delivery(HttpRequest* req, Result res) : request(req), result(std::move(res)) {}
+        Delivery(HttpRequest* req, Result res, bool c) : request(req), result(std::move(res)), counted(c) {}
         Delivery(const Delivery&) = delete;
         Delivery& operator=(const Delivery&) = delete;
-        ~Delivery() { request->release(); }
+        ~Delivery() {
+            request->release();
+            if (counted) --g_inFlight;
+        }
         HttpRequest* request;
         Result result;
+        bool counted;
     };
-    auto d = std::make_shared<Delivery>(request, std::move(result));
+    auto d = std::make_shared<Delivery>(request, std::move(result), counted);
     Director::getInstance()->runOnGameThread([this, d = std::move(d)] {
         auto* response = HttpResponse::create(d->request);
         response->setSucceed(d->result.succeed);

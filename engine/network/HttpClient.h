@@ -38,6 +38,12 @@ public:
     // Transfers handed to the network so far (an empty address is not one).
     unsigned long getTransferCount() const { return transfers_.load(); }
 
+    // Transfers handed to the network whose callbacks have not run yet. Any
+    // thread; does not create the client. A host stepping frames faster than
+    // real time paces itself while this is above 0, so a server gets its
+    // real seconds before the time-outs.
+    static int transfersInFlight();
+
     // Stops the worker: a running transfer is cut short, queued ones are
     // dropped without their callbacks.
     ~HttpClient();
@@ -63,7 +69,8 @@ private:
 
     void workerLoop();
     Result perform(const Job& job);
-    void deliver(HttpRequest* request, Result result);
+    // counted: a network transfer, counted in flight until its callback ran.
+    void deliver(HttpRequest* request, Result result, bool counted);
 
     int connectTimeout_ = 30;
     int readTimeout_ = 60;

@@ -23,6 +23,7 @@
 #include "engine/SaveWriter.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/network/HttpClient.h"
 #include "host/HostApi.h"
 #include "host/library/HostPlayer.h"
 #include "lib/Lib_TimeTools.h"
@@ -197,6 +198,10 @@ int fm_step(float dt) {
     auto* director = eng::Director::getInstance();
     director->step(dt);
     return director->isEndRequested() ? 0 : 1;
+}
+
+int fm_network_busy(void) {
+    return eng::HttpClient::transfersInFlight();
 }
 
 void fm_touch(int phase, int id, float x, float y) {

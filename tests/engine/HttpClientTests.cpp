@@ -155,7 +155,17 @@ TEST_F(HttpClientTest, RedirectsAreNotFollowedAndHugeHeadersAreCut) {
 TEST_F(HttpClientTest, EmptyAddressFailsInTheNextFrame) {
     Outcome out;
     get("", out);
+    EXPECT_EQ(eng::HttpClient::transfersInFlight(), 0);  // no traffic, nothing to pace
     fmtest::stepFrames(1);
+    EXPECT_EQ(out.calls, 1);
+}
+
+TEST_F(HttpClientTest, ATransferIsInFlightUntilItsCallbackRan) {
+    fmtest::LoopbackHttpServer server({{std::string(kHead) + "hello"}});
+    Outcome out;
+    get(server.url(), out);
+    EXPECT_EQ(eng::HttpClient::transfersInFlight(), 1);
+    ASSERT_TRUE(fmtest::stepUntil([] { return eng::HttpClient::transfersInFlight() == 0; }));
     EXPECT_EQ(out.calls, 1);
 }
 

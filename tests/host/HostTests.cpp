@@ -220,9 +220,9 @@ TEST_F(HostTest, TheLaunchAsksTheTimeServersGiven) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fmtest::LoopbackHttpServer server({{answer}});
-        // Game time runs far faster than the wall clock here: enough of it that
-        // the answer's round trip on a loaded machine fits in.
-        std::vector<std::string> args = {"--time", "36000", "--verbose"};
+        // While the request is out the host keeps game time to real time, so
+        // a few seconds are enough however loaded the machine is.
+        std::vector<std::string> args = {"--time", "10", "--verbose"};
         if (c.refusedFirst)
             args.insert(args.end(), {"--time-server", fmtest::LoopbackHttpServer::refusedUrl()});
         args.insert(args.end(), {"--time-server", server.url()});
