@@ -273,8 +273,12 @@ void Lib_TimeTools::VELDRAN_getKjhgfdNetTimeCallback(eng::HttpClient* client, en
         response->getHttpRequest() ? response->getHttpRequest()->getUrl() : std::string();
     Lib_MyTime network;
     if (!response->isSucceed() || response->getResponseCode() != 200) {
-        eng::log("Lib_TimeTools: no answer from \"%s\" (status %ld)", address.c_str(),
-                 response->getResponseCode());
+        // No server set is how this build ships, not a fault worth a warning.
+        if (address.empty())
+            eng::logDebug("Lib_TimeTools: no time server set");
+        else
+            eng::log("Lib_TimeTools: no answer from \"%s\" (status %ld)", address.c_str(),
+                     response->getResponseCode());
         failRequest(address);
         return;
     }
