@@ -170,6 +170,9 @@ public:
     // The swap the last move search found: the cell of the piece to move and
     // the neighbour it moves onto. False when that search found none.
     bool getHintSwap(MyTile*& from, MyTile*& to) const;
+    // Whether swapping the pieces of two neighbouring cells would clear
+    // something or fire two bombs. The remove set and the hint stay as they were.
+    bool isMoveBetween(MyTile* a, MyTile* b);
     // The move search; the remove set keeps the hint group.
     bool isMatchedAtTile(MyTile* cell);
     bool isExistMatchedByChangeTwoTiles(MyTile* a, MyTile* b);

@@ -517,6 +517,20 @@ bool Box::getHintSwap(MyTile*& from, MyTile*& to) const {
     return from && to;
 }
 
+bool Box::isMoveBetween(MyTile* a, MyTile* b) {
+    if (!a || !b || !a->isNearTile(b)) return false;
+    // The trial writes the hint group and the hint swap; both belong to the last search.
+    const std::vector<eng::Object*> group = readyToRemove_->objects();
+    MyTile* from = hintFrom_;
+    MyTile* to = hintTo_;
+    const bool found = isBombPair(a, b, false) || trialSwapFinds(a, b);
+    readyToRemove_->removeAllObjects();
+    for (eng::Object* o : group) readyToRemove_->addObject(o);
+    hintFrom_ = from;
+    hintTo_ = to;
+    return found;
+}
+
 void Box::startMoveSearch() {
     readyToRemove_->removeAllObjects();
     hintFrom_ = hintTo_ = nullptr;

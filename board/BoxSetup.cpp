@@ -260,7 +260,8 @@ eng::Array* Box::initGuideTile() {
         auto* e = static_cast<eng::Array*>(o);
         auto v = [e](size_t i) { return e->at<NumberValue>(i)->intValue(); };
         MyTile* cell = getTile(v(0), v(1));
-        if (!cell) continue;
+        // Holes and air never hold a piece, a lesson's board no more than any.
+        if (!cell || cell->getTileType() == kTileHole || cell->getTileType() == kTileAir) continue;
         guide->addObject(cell);
         cell->setItemType(kItemFruit);
         if (Candy* piece = placeCandy(cell, static_cast<CandyType>(v(2)), false)) {

@@ -17,6 +17,10 @@ class Animation;
 
 class SoundEffectHelper;
 
+namespace fmtest {
+struct TeachingSwitch;
+}
+
 // Stored state of one level.
 using LevelState = int;
 constexpr LevelState kLevelLocked = 0;
@@ -73,7 +77,9 @@ public:
     LevelState getCurLevelState();
     void setCurLevelState(LevelState s);
     LevelState getLevelState(int level);
-    bool getIsTeaching() const { return false; }
+    // Teaching mode runs the lessons of levels 1 to 8. Nothing in the game
+    // turns it on; only the tests do (fmtest::TeachingSwitch).
+    bool getIsTeaching() const { return teaching_; }
     eng::Array* getItemStates();
 
     // ---- level configuration ----
@@ -192,6 +198,8 @@ private:
     eng::Ref<SoundEffectHelper> sound_;
     float boxScale_ = 1.f;
     bool playRewardView_ = false;
+    bool teaching_ = false;
+    friend struct fmtest::TeachingSwitch;
 
     void storeCoins();
     unsigned storedLives();

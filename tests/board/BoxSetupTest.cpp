@@ -14,6 +14,7 @@
 #include "engine/Platform.h"
 #include "engine/Sprite.h"
 #include "tests/board/BoardTestSupport.h"
+#include "tests/support/TeachingSwitch.h"
 
 namespace {
 
@@ -334,6 +335,49 @@ TEST_F(BoxSetupTest, LockCountsFlightsAndTheBoardSlidesInAndOut) {
     EXPECT_FLOAT_EQ(marker->getPositionY(),
                     Box::convertToPosition(1, 0).y - g.half() - marker->getContentSize().height / 2.f);
     EXPECT_EQ(marker->getNumberOfRunningActions(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class LessonBoardTest : public boardtest::BoardTest {};
+
+// Level 1's lesson board: (0,3) 4, (0,2) 0, (1,0) 0, (1,1) 0, (1,2) 1, (1,3) 1, (2,2) 4.
+TEST_F(LessonBoardTest, TeachingModePutsTheLessonsPiecesButNeverOnAHole) {
+    const struct {
+        bool teaching;
+        bool holeAt11;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.teaching ? "teaching" : "playing") + (c.holeAt11 ? ", hole" : ""));
+        boardtest::Level level;
+        level.width = 4;
+        level.height = 4;
+        level.fill("tile_bg", 1).fill("tile_candy", 6);
+        if (c.holeAt11) level.set("tile_bg", 1, 1, 0).set("tile_candy", 1, 1, 0);
+        useLevel(level, 1);
+        fmtest::TeachingSwitch::set(c.teaching);
+        Box* box = build();
+        EXPECT_EQ(box->getIsTeaching(), c.teaching);
+        const struct {
+            int col, row, kind;
+        } pieces[] = {{0, 3, 4}, {0, 2, 0}, {1, 0, 0}, {1, 2, 1}, {1, 3, 1}, {2, 2, 4}};
+        for (const auto& p : pieces)
+            EXPECT_EQ(box->getTile(p.col, p.row)->getCandy()->getCandyType(), c.teaching ? p.kind : 6)
+                << p.col << "," << p.row;
+        MyTile* hole = box->getTile(1, 1);
+        if (c.holeAt11) {
+            EXPECT_EQ(hole->getCandy(), nullptr);
+            EXPECT_EQ(hole->getItemType(), kItemEmpty);
+        } else {
+            EXPECT_EQ(hole->getCandy()->getCandyType(), c.teaching ? 0 : 6);
+        }
+        box_->getBoxBg()->removeFromParent();
+        box_->removeFromParent();
+        box_.reset();
+        DataManager::purgeInstance();
+    }
 }
 
 }  // namespace
