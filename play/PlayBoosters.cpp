@@ -73,9 +73,25 @@ void PlayScene::initBoosters(eng::Sprite*) {
 
 void PlayScene::useItem(eng::Object* button) {
     auto* item = dynamic_cast<eng::MenuItem*>(button);
-    if (!item || !box_ || box_->getIsLocked()) return;
+    if (!item || !box_) return;
+    if (box_->getIsTeaching()) {
+        if (isItemMode_) return;
+        // The booster lessons: picking the booster ends their first step.
+        if (curLevel_ >= 5 && curLevel_ <= 9) {
+            completeCurStep();
+            doNextStep();
+        }
+    }
+    if (box_->getIsLocked()) return;
     itemKind_ = item->getTag();
     if (itemKind_ > highestBoosterKind_) return;
+    if (isGuideMode_) {
+        // The guide waits for its own booster; its second step is the cell.
+        if (itemKind_ != guideBoosterKind_ || guideStep_ == 1) return;
+        armedTag_ = item->getTag();
+        enterItemUsedMode();
+        exitGuideMode();
+    }
     DataManager* dm = play::data();
     dm->playEffect("click.mp3");
     const int price = play::boosterPrice(itemKind_, box_->getIsTeaching());
@@ -264,6 +280,7 @@ void PlayScene::previewEnded(MyTile* cell) {
         }
         t = 0.2f;
     }
+    if (box_->getIsTeaching()) completeCurStep();
     exitItemUsedMode();
     hideBoosterTips();
     previewTile_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 
@@ -22,5 +23,21 @@ eng::MenuItemSprite* frameButton(const std::string& frame, float pressedScale,
 std::string number(int n);
 // Centre of a node in world space.
 eng::Point worldPosition(const eng::Node* node);
+
+// The parent's child of that tag and type. A child of that tag but of another
+// type is logged (as not being `role`) and ignored: one tag serves the lesson
+// and the guide's finger.
+template <class T>
+T* taggedChild(const eng::Node* parent, int tag, const char* role) {
+    if (!parent) return nullptr;
+    bool other = false;
+    for (eng::Node* child : parent->getChildren()) {
+        if (child->getTag() != tag) continue;
+        if (auto* found = dynamic_cast<T*>(child)) return found;
+        other = true;
+    }
+    if (other) eng::log("play: the node under tag %d is not the %s; ignored", tag, role);
+    return nullptr;
+}
 
 }  // namespace play

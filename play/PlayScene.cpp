@@ -22,6 +22,7 @@
 #include "play/PlayParts.h"
 #include "play/PlayRules.h"
 #include "play/TargetTipLayer.h"
+#include "play/TestGameLayer.h"
 
 namespace {
 constexpr uint8_t kDimOpacity = 50;
@@ -84,6 +85,9 @@ bool PlayScene::init() {
     isItemMode_ = false;
     highestBoosterKind_ = kHighestBoosterKind;
     isGuideMode_ = false;
+    guideStep_ = 0;
+    guideBoosterKind_ = kNoGuideBooster;
+    guideCell1_ = guideCell2_ = nullptr;
     flightStagger_ = 0;
     const float visX = visOrigin_.x, visY = visOrigin_.y, visW = visSize_.width, visH = visSize_.height;
     const float csf = director->getContentScaleFactor();
@@ -176,6 +180,9 @@ bool PlayScene::init() {
     }
     addChild(box_, kZBoard);
 
+    // 14. The debug overlay's hook (it makes nothing).
+    TestGameLayer::createLayer(this, box_);
+
     // 15. Goals and the score bar.
     initLevelGoals(config);
     initLevelProgress();
@@ -230,6 +237,9 @@ bool PlayScene::init() {
     // 20. Music and the sparkle.
     dm->playMusic("game_bg.mp3");
     schedule(&PlayScene::shineRandomGem, kShineInterval);
+
+    // 21. The lessons of the first levels, in teaching mode only.
+    if (dm->getIsTeaching()) initTeach();
 
     // 22. The first level explains the game.
     if (curLevel_ == 1) openPopup(kTagHelp, kZPopup);
@@ -318,10 +328,6 @@ void PlayScene::addTargetTipsEnd(float) {
 
 eng::Point PlayScene::getCrazyPoint() const {
     return play::worldPosition(movesLabel_);
-}
-
-void PlayScene::doNextStep() {
-    // The lessons hook in here; teaching mode is off.
 }
 
 void PlayScene::addBoxChild(eng::Node* child, int z, int tag) {

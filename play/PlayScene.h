@@ -9,6 +9,8 @@
 //   PlayGoals.cpp        goal panel, collection flights and the score bar
 //   PlayBoosters.cpp     booster bar, preview and use
 //   PlayEnd.cpp          play-on, back key, popup openers and the coin counter
+//   PlayGuide.cpp        guide mode: the shade, the bubble and the finger
+//   PlayTeach.cpp        the lesson hooks of teaching mode
 #pragma once
 
 #include <functional>
@@ -26,6 +28,7 @@
 
 class Box;
 class MyTile;
+class Teaching;
 
 class PlayScene : public MyLayerColor, public HelpLayerDelegate, public BoxHost {
 public:
@@ -52,6 +55,8 @@ public:
     static constexpr int kTagCoinRoll = 300;
 
     static constexpr int kHighestBoosterKind = 5;
+    // No booster button has this kind: the guide waits for none.
+    static constexpr int kNoGuideBooster = 6;
 
     // A scene holding a new play scene of the current level, or null when the
     // level cannot be played (the caller keeps its scene).
@@ -186,6 +191,43 @@ public:
     // The stand-in popups' z orders go through here too.
     bool openPopup(int tag, int z, HelpLayerDelegate* helpDelegate = nullptr);
 
+    // ---- lessons, teaching mode only (PlayTeach.cpp) ----
+    // Adds the lesson of the current level under tag 100.
+    void initTeach();
+    // The lesson's step is done.
+    void completeCurStep();
+    // The lesson under tag 100; null (logged) when that tag holds something else.
+    Teaching* getTeaching() const;
+    // In teaching mode with a lesson: whether the lesson lets this cell be touched.
+    bool isTouchAllowed(MyTile* cell) const;
+
+    // ---- guide mode (PlayGuide.cpp) ----
+    // Nothing in the game turns guide mode on.
+    bool getIsGuideMode() const { return isGuideMode_; }
+    void setIsGuideMode(bool on) { isGuideMode_ = on; }
+    void setGuideAction();
+    void setGuideSecondAction();
+    void exitGuideMode();
+    eng::Array* getShadowNodes();
+    eng::Array* getSecondShadowNodes();
+    void onAddShadowNode(float dt);
+    void checkCanMove(float dt);
+    void onGuideFingerStart(eng::Node* finger);
+    void onGuideFingerReset(eng::Node* finger);
+    void onGuideFingerEnd(eng::Node* finger);
+    void onChangeToColored(eng::Node* node);
+    void onChangeToNormal(eng::Node* node);
+    // The finger under tag 100; null (logged) when that tag holds something else.
+    eng::Sprite* getGuideFinger() const;
+    int getGuideStep() const { return guideStep_; }
+    int getGuideBoosterKind() const { return guideBoosterKind_; }
+    MyTile* getGuideCell1() const { return guideCell1_; }
+    MyTile* getGuideCell2() const { return guideCell2_; }
+    eng::Point getFingerStart() const { return fingerStart_; }
+    eng::Point getFingerEnd() const { return fingerEnd_; }
+    // The centre of a cell on screen, through the board background's transform.
+    eng::Point cellWorldPosition(int col, int row) const;
+
 private:
     using MyLayerColor::initWithColor;
 
@@ -206,6 +248,12 @@ private:
     // The icon's count after a landing: what is left, or the check mark once met.
     static void showGoalLeft(eng::Node* icon, int gathered, int target);
     void checkTargetComplete();
+    // Guide steps (PlayGuide.cpp).
+    void showGuideStep(bool second);
+    // The stencil sprites of a guide step (none with the guide off).
+    eng::Array* guideHoles(bool second) const;
+    void removeGuideNodes();
+    void startGuideFinger();
 
     int timeLimit_ = 0;
     int moveLimit_ = 0;
@@ -234,6 +282,12 @@ private:
     int highestBoosterKind_ = kHighestBoosterKind;
     eng::Sprite* stars_[3] = {nullptr, nullptr, nullptr};
     bool isGuideMode_ = false;
+    int guideStep_ = 0;
+    int guideBoosterKind_ = kNoGuideBooster;
+    MyTile* guideCell1_ = nullptr;
+    MyTile* guideCell2_ = nullptr;
+    eng::Point fingerStart_;
+    eng::Point fingerEnd_;
     int curLevel_ = 0;
     bool backKeyGuard_ = false;
     eng::Size visSize_;

@@ -73,7 +73,7 @@ MyTile* PlayScene::tileFromLocation(const eng::Point& location) {
 bool PlayScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
     if (isSwapping_ || (firstTile_ && secondTile_) || !box_ || box_->getIsLocked()) return false;
     MyTile* cell = tileFromLocation(touch->getLocation());
-    if (!isChoosable(cell)) return false;
+    if (!isChoosable(cell) || !isTouchAllowed(cell)) return false;
     if (isItemMode_) return previewBegan(cell);
 
     if (!firstTile_) {
@@ -104,6 +104,8 @@ bool PlayScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
 void PlayScene::onTouchMoved(eng::Touch* touch, eng::Event*) {
     if (!box_) return;
     MyTile* cell = tileFromLocation(touch->getLocation());
+    // A lesson's step holds the finger to its cells, the booster's preview too.
+    if (!isTouchAllowed(cell)) return;
     if (isItemMode_) {
         previewMoved(cell);
         return;
@@ -148,6 +150,7 @@ void PlayScene::afterChangeTile(float) {
     box_->setIsPlayerMove(true);
     box_->playerMove();
     flightStagger_ = 0;
+    if (box_->getIsTeaching()) completeCurStep();
     // The time modes count seconds, not moves.
     if (!isTimeMode(gameMode_)) {
         --moveLimit_;

@@ -108,6 +108,15 @@ PlayScene* PlayTest::play(const LevelSpec& spec) {
     return scene_;
 }
 
+PlayScene* PlayTest::playNumber(unsigned n) {
+    DataManager* dm = DataManager::getInstance();
+    dm->setCurLevel(n);
+    play::publishLevelGoals(dm->getCurLevelConfig(), dm->getGameMode());
+    if (!start()) return nullptr;
+    fmtest::stepSeconds(4.5f);
+    return scene_;
+}
+
 eng::Point PlayTest::cellPoint(int c, int r) const {
     Box* box = scene_->getBox();
     const float pitch = PlayScene::geometry().cell * box->getBoxScale();

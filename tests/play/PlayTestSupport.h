@@ -46,6 +46,9 @@ protected:
     PlayScene* start();
     // start(), then the banner goes and the board settles.
     PlayScene* play(const LevelSpec& spec = LevelSpec());
+    // Level n made current with its goals published (a sample level unless a
+    // file was written under its number), then played as play() does.
+    PlayScene* playNumber(unsigned n);
 
     // Centre of a cell in design coordinates, from the board rectangle.
     eng::Point cellPoint(int c, int r) const;
