@@ -155,9 +155,7 @@ eng::Size frameSize() {
 }  // namespace
 
 eng::Point PlayScene::cellWorldPosition(int col, int row) const {
-    const eng::Point centre = Box::convertToPosition(col, row);
-    eng::Node* bg = box_ ? box_->getBoxBgImage() : nullptr;
-    return bg ? bg->convertToWorldSpace(centre) : centre;
+    return play::cellOnScreen(box_, col, row);
 }
 
 eng::Sprite* PlayScene::getGuideFinger() const {

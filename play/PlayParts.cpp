@@ -1,5 +1,6 @@
 #include "play/PlayParts.h"
 
+#include "board/Box.h"
 #include "core/DataManager.h"
 
 namespace play {
@@ -28,6 +29,12 @@ eng::Point worldPosition(const eng::Node* node) {
     if (!node) return {};
     eng::Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+eng::Point cellOnScreen(const Box* board, int col, int row) {
+    const eng::Point centre = Box::convertToPosition(col, row);
+    eng::Node* bg = board ? board->getBoxBgImage() : nullptr;
+    return bg ? bg->convertToWorldSpace(centre) : centre;
 }
 
 }  // namespace play

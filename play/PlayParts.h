@@ -7,6 +7,7 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 
+class Box;
 class DataManager;
 
 namespace play {
@@ -23,6 +24,9 @@ eng::MenuItemSprite* frameButton(const std::string& frame, float pressedScale,
 std::string number(int n);
 // Centre of a node in world space.
 eng::Point worldPosition(const eng::Node* node);
+// Centre of a board cell on screen, through the board background's transform
+// (its display scale included).
+eng::Point cellOnScreen(const Box* board, int col, int row);
 
 // The parent's child of that tag and type. A child of that tag but of another
 // type is logged (as not being `role`) and ignored: one tag serves the lesson

@@ -112,9 +112,7 @@ bool Teaching::beginStep(Box* board) {
 }
 
 eng::Point Teaching::cellWorld(Box* board, LessonCell cell) {
-    const eng::Point centre = Box::convertToPosition(cell.col, cell.row);
-    eng::Node* bg = board ? board->getBoxBgImage() : nullptr;
-    return bg ? bg->convertToWorldSpace(centre) : centre;
+    return play::cellOnScreen(board, cell.col, cell.row);
 }
 
 float Teaching::cellPitch(Box* board) {
