@@ -76,6 +76,8 @@ public:
     void onDogAnimFinished();
     // The free-coin claim, once per map; nothing on the map calls it.
     void onGiveFreeCoin(eng::Object* sender);
+    // The daily missions panel, unless the daily gift is up; nothing on the map calls it.
+    void onDaily(eng::Object* sender);
 
     // ---- read access for the host's player and tests ----
     eng::Layer* getContainer() const { return container_; }

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "play/PlayParts.h"
+#include "screens/DailyMissionLayer.h"
 #include "screens/LevelGoalLayer.h"
 #include "screens/MapScene.h"
 #include "screens/ScreenPopups.h"
@@ -196,6 +197,11 @@ void MapScene::onGift(eng::Object*) {
     if (giftOpen()) return;
     dm()->playEffect("click.mp3");
     openPopup(kTagMapGift);
+}
+
+void MapScene::onDaily(eng::Object*) {
+    if (giftOpen()) return;
+    if (DailyMissionLayer* panel = DailyMissionLayer::create()) addChild(panel);
 }
 
 void MapScene::onKeyBackClicked() {
