@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 
 #include "core/DailyMissionManager.h"
 #include "core/DataManager.h"
@@ -12,6 +13,7 @@
 #include "engine/Platform.h"
 #include "screens/DailyMissionLayer.h"
 #include "screens/LevelGoalLayer.h"
+#include "screens/ScreenPopups.h"
 #include "tests/screens/ScreensTestSupport.h"
 #include "ui/IntroAtlases.h"
 
@@ -242,6 +244,36 @@ TEST_F(DailyMissionTest, WithoutATimeTheCountdownSaysSoAndStops) {
     EXPECT_EQ(panel->getTimeLabel()->getString(), "No network");
     EXPECT_FALSE(panel->isScheduled(&DailyMissionLayer::onUpdateTime));
     EXPECT_EQ(rowText(panel, 0), "0/1");
+}
+
+// Rows 0 and 1 lead to the map's coin shop and video gift, made by the map's
+// popup factory; while it has none, the panel stays and says so.
+TEST_F(DailyMissionTest, TheShopAndVideoRowsOpenTheMapsPopupsOfThoseTags) {
+    const struct { int row, tag; } rows[] = {{0, kTagMapShop}, {1, kTagMapGift}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE("row " + std::to_string(r.row));
+        eng::Ref<eng::Node> sample(ScreenPopups::createMapPopup(r.tag));
+        DailyMissionLayer* panel = openPanel();
+        ASSERT_NE(panel, nullptr);
+        const size_t before = map_->getChildrenCount();
+        eng::LogRecorder::clear();
+        tapNode(panel->getGoButton(r.row));
+        if (!sample) {
+            EXPECT_EQ(map_->getChildrenCount(), before);
+            EXPECT_TRUE(eng::LogRecorder::contains("cannot be shown; the panel stays"));
+            fmtest::stepSeconds(0.5f);
+            EXPECT_EQ(map_->findAll<DailyMissionLayer>().size(), 1u);
+        } else {
+            ASSERT_EQ(map_->getChildrenCount(), before + 1);
+            eng::Node* opened = map_->getChildren().back();
+            EXPECT_EQ(typeid(*opened), typeid(*sample.get()));
+            EXPECT_EQ(opened->getLocalZOrder(), panel->getLocalZOrder());
+            EXPECT_EQ(opened->getTag(), eng::Node::kInvalidTag);
+            fmtest::stepSeconds(0.5f);
+            EXPECT_TRUE(map_->findAll<DailyMissionLayer>().empty());
+        }
+        eng::Director::getInstance()->reset();
+    }
 }
 
 TEST_F(DailyMissionTest, EachGoButtonOpensItsPopupInThePanelsPlaceAndThePanelLeaves) {
