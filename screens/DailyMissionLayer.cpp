@@ -252,26 +252,6 @@ eng::Node* DailyMissionLayer::getMissionNode(const std::string& icon, const std:
     return row;
 }
 
-void DailyMissionLayer::onExit() {
-    MyLayerColor::onExit();
-}
-
-bool DailyMissionLayer::onTouchBegan(eng::Touch*, eng::Event*) {
-    return true;
-}
-
-void DailyMissionLayer::onTouchMoved(eng::Touch*, eng::Event*) {}
-
-void DailyMissionLayer::onTouchEnded(eng::Touch*, eng::Event*) {}
-
-void DailyMissionLayer::update(float dt) {
-    if (lockTime_ > 0.f) lockTime_ -= dt;
-}
-
-void DailyMissionLayer::lockForTime(float t) {
-    lockTime_ = std::max(lockTime_, t);
-}
-
 // ---------------------------------------------------------------- contents
 
 void DailyMissionLayer::updateUI() {
@@ -470,22 +450,6 @@ bool DailyMissionPopLayer::init(int box, int state) {
     appear();
     updateItemState();
     return true;
-}
-
-bool DailyMissionPopLayer::onTouchBegan(eng::Touch*, eng::Event*) {
-    return true;
-}
-
-void DailyMissionPopLayer::onTouchMoved(eng::Touch*, eng::Event*) {}
-
-void DailyMissionPopLayer::onTouchEnded(eng::Touch*, eng::Event*) {}
-
-void DailyMissionPopLayer::update(float dt) {
-    if (lockTime_ > 0.f) lockTime_ -= dt;
-}
-
-void DailyMissionPopLayer::lockForTime(float t) {
-    lockTime_ = std::max(lockTime_, t);
 }
 
 void DailyMissionPopLayer::updateItemState() {

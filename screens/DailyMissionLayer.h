@@ -5,6 +5,7 @@
 // claim button. Only MapScene::onDaily opens the panel, and nothing calls it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,21 @@
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "ui/MyLayerColor.h"
+
+// A lock that lasts a given time and runs down frame by frame; buttons refuse
+// while it runs.
+class MissionLock {
+public:
+    // Raises the time left to t; never lowers it.
+    void lockFor(float t) { left_ = std::max(left_, t); }
+    bool isLocked() const { return left_ > 0.f; }
+    void runDown(float dt) {
+        if (left_ > 0.f) left_ -= dt;
+    }
+
+private:
+    float left_ = 0.f;
+};
 
 class DailyMissionLayer : public MyLayerColor {
 public:
@@ -29,13 +45,9 @@ public:
     // Null when init fails.
     static DailyMissionLayer* create();
 
+    // A modal layer: it takes every touch that reaches it.
     bool init() override;
-    void onExit() override;
-    void update(float dt) override;
-    // The panel takes every touch that reaches it.
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    void update(float dt) override { lock_.runDown(dt); }
 
     // The row of one mission, from its icon and label frames.
     eng::Node* getMissionNode(const std::string& icon, const std::string& label, int mission);
@@ -58,9 +70,8 @@ public:
     void onClickTreasure1(eng::Object* sender);
     void onClickTreasure2(eng::Object* sender);
 
-    // Raises the lock time to t; never lowers it.
-    void lockForTime(float t);
-    bool getIsLock() const { return lockTime_ > 0.f; }
+    void lockForTime(float t) { lock_.lockFor(t); }
+    bool getIsLock() const { return lock_.isLocked(); }
 
     // "Reset hh:mm:ss" of t seconds to the next mission day; the hours wrap at whole days.
     static std::string resetText(int64_t t);
@@ -78,7 +89,7 @@ private:
     using MyLayerColor::initWithColor;
 
     eng::Sprite* bg_ = nullptr;
-    float lockTime_ = 0.f;
+    MissionLock lock_;
     eng::ProgressTimer* treasureBar_ = nullptr;
     eng::Label* timeLabel_ = nullptr;
     eng::Label* pointsLabel_ = nullptr;
@@ -95,12 +106,9 @@ public:
 
     // Null when init fails.
     static DailyMissionPopLayer* create(int box, int state);
+    // A modal layer: while open it takes every touch outside its buttons.
     virtual bool init(int box, int state);
-    void update(float dt) override;
-    // While open the popup takes every touch outside its buttons.
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    void update(float dt) override { lock_.runDown(dt); }
 
     // What onCloseEnd calls. The target is kept; a node that has left the
     // stage by then is not called.
@@ -116,8 +124,8 @@ public:
     void onClaim(eng::Object* sender);
     void onCloseEnd();
     void updateItemState();
-    void lockForTime(float t);
-    bool getIsLock() const { return lockTime_ > 0.f; }
+    void lockForTime(float t) { lock_.lockFor(t); }
+    bool getIsLock() const { return lock_.isLocked(); }
 
     eng::Sprite* getBackground() const { return bg_; }
     eng::MenuItem* getClaimItem() const { return claimItem_; }
@@ -127,7 +135,7 @@ private:
     using MyLayerColor::init;
     using MyLayerColor::initWithColor;
 
-    float lockTime_ = 0.f;
+    MissionLock lock_;
     eng::Sprite* bg_ = nullptr;
     eng::Ref<eng::Object> closeTarget_;
     CloseSelector closeSelector_ = nullptr;
