@@ -23,7 +23,7 @@ protected:
     // A finger down and up on the node's centre, one frame each.
     void tapNode(eng::Node* node);
     void tapNamed(eng::Node* root, const std::string& name);
-    // Writes a level file of this number from the spec.
+    // Writes a level file of this number from the given level description.
     void writeLevel(unsigned number, const playtest::LevelSpec& spec);
     // The node the running scene holds first (a map or a play scene).
     static eng::Node* screen();
