@@ -4,7 +4,6 @@
 #include "core/UIUtils.h"
 #include "engine/Platform.h"
 #include "screens/PopupParts.h"
-#include "screens/PopupWidgets.h"
 #include "screens/PurchaseLayer.h"
 #include "services/QBLT_Advertise.h"
 #include "services/QBLT_Analytics.h"
@@ -26,28 +25,29 @@ bool BuyLife::init() {
     delegate_ = nullptr;
     playOn_ = false;
     panel_ = screens::addPanel(this);
-    popup::addSprite(panel_, "buy_life_title.png", 0.5f, 0.912f);
-    popup::addSprite(panel_, "buy_life_words.png", 0.5f, 0.52f);
+    screens::addSprite(panel_, "buy_life_title.png", 0.5f, 0.912f);
+    screens::addSprite(panel_, "buy_life_words.png", 0.5f, 0.52f);
 
     auto* raise =
         UIUtils::createMenuItemSpriteWithAnim("get_live_upgrade.png", this, &BuyLife::onAddLimitLife);
     auto* fill = UIUtils::createMenuItemSpriteWithAnim("get_live_fill.png", this, &BuyLife::onFillLife);
     auto* close = UIUtils::createMenuItemSpriteWithAnim("button_close.png", this, &BuyLife::onClose);
-    if (!popup::nameButtons({{raise, "upgrade"}, {fill, "fill"}, {close, "close"}}, "BuyLife")) return false;
+    if (!screens::nameButtons({{raise, "upgrade"}, {fill, "fill"}, {close, "close"}}, "BuyLife"))
+        return false;
     const eng::Size bg = panel_->getContentSize();
     auto* menu = eng::Menu::create(raise, fill, close, nullptr);
     menu->setPosition(0.f, 0.f);
     panel_->addChild(menu);
     raise->setPosition(bg.width * 0.5f, bg.height * 0.39f);
     fill->setPosition(bg.width * 0.5f, bg.height * 0.15f);
-    popup::placeCloseButton(close, bg, 0.5f);
+    screens::placeCloseButton(close, bg, 0.5f);
 
     moveToCenter();
     return true;
 }
 
 void BuyLife::moveToCenter() {
-    screens::slideIn(this, panel_, popup::kSlideSeconds, screens::Ease::BackOut);
+    screens::slideIn(this, panel_, screens::kSlideSeconds, screens::Ease::BackOut);
 }
 
 bool BuyLife::onTouchBegan(eng::Touch*, eng::Event*) {
@@ -122,8 +122,8 @@ void BuyLife::onKeyBackClicked() {
 }
 
 void BuyLife::slideOut() {
-    screens::slideOut(panel_, popup::kSlideSeconds, screens::Ease::BackIn);
-    popup::fadeOut(this, [this]() { onAfterClose(); });
+    screens::slideOut(panel_, screens::kSlideSeconds, screens::Ease::BackIn);
+    screens::fadeOut(this, [this]() { onAfterClose(); });
 }
 
 void BuyLife::onAfterClose() {

@@ -4,7 +4,7 @@
 
 #include "core/DataManager.h"
 #include "engine/Menu.h"
-#include "screens/PopupWidgets.h"
+#include "screens/PopupParts.h"
 
 namespace {
 // Normal and grey pressed look of one frame, not scaled.
@@ -28,7 +28,7 @@ bool DailyLayer::initInner() {
 
     auto* claim = greyPressedButton("claim_button.png", [this](eng::Object* s) { onGiveFreeCoin(s); });
     auto* twice = greyPressedButton("double_button.png", [this](eng::Object* s) { watchMovie(s); });
-    if (!popup::nameButtons({{claim, "claim"}, {twice, "double"}}, "DailyLayer")) return false;
+    if (!screens::nameButtons({{claim, "claim"}, {twice, "double"}}, "DailyLayer")) return false;
     const eng::Size bg = layerBG_->getContentSize();
     claim->setPosition(bg.width * 0.5f, bg.height * 0.32f);
     twice->setPosition(bg.width * 0.5f, bg.height * 0.15f);

@@ -3,7 +3,7 @@
 #include "core/DataManager.h"
 #include "core/UIUtils.h"
 #include "engine/Label.h"
-#include "screens/PopupWidgets.h"
+#include "screens/PopupParts.h"
 
 namespace {
 constexpr int kMovieWatchable = 0;
@@ -19,11 +19,11 @@ bool GiftLayer::initInner() {
     container_ = nullptr;
     auto* close = UIUtils::createMenuItemSpriteWithAnim("button_close.png", this, &GiftLayer::onClose);
     eng::MenuItem* watch = createWatchMovieItem();
-    if (!popup::nameButtons({{close, "close"}, {watch, "watch"}}, "GiftLayer")) return false;
+    if (!screens::nameButtons({{close, "close"}, {watch, "watch"}}, "GiftLayer")) return false;
     auto* menu = eng::Menu::create(close, watch, nullptr);
     menu->setPosition(0.f, 0.f);
     layerBG_->addChild(menu);
-    popup::placeCloseButton(close, layerBG_->getContentSize(), 0.5f);
+    screens::placeCloseButton(close, layerBG_->getContentSize(), 0.5f);
     startUpdate();
     return true;
 }

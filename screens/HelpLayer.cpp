@@ -5,7 +5,7 @@
 #include "core/UIUtils.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
-#include "screens/PopupWidgets.h"
+#include "screens/PopupParts.h"
 #include "ui/VQLabelAtlas.h"
 
 namespace {
@@ -44,7 +44,7 @@ bool HelpLayer::initInner() {
     auto* close = UIUtils::createMenuItemSpriteWithAnim("button_close.png", this, &HelpLayer::onClose);
     auto* prev = UIUtils::createMenuItemSpriteWithAnim("manual_next.png", this, &HelpLayer::onPrev);
     auto* next = UIUtils::createMenuItemSpriteWithAnim("manual_next.png", this, &HelpLayer::onNext);
-    if (!popup::nameButtons({{close, "close"}, {prev, "previous"}, {next, "next"}}, "HelpLayer"))
+    if (!screens::nameButtons({{close, "close"}, {prev, "previous"}, {next, "next"}}, "HelpLayer"))
         return false;
     mirror(prev->getNormalImage());
     mirror(prev->getSelectedImage());

@@ -4,7 +4,6 @@
 #include "core/UIUtils.h"
 #include "play/PlayPopups.h"
 #include "screens/PopupParts.h"
-#include "screens/PopupWidgets.h"
 #include "screens/QuitLayer.h"
 
 namespace {
@@ -21,19 +20,19 @@ bool PauseLayer::init() {
     closeSelector_ = nullptr;
     showBanner_ = true;
     panel_ = screens::addPanel(this);
-    popup::addSprite(panel_, "pause_title.png", 0.5f, 0.912f);
-    popup::addSprite(panel_, "common_inner_bg.png", 0.5f, 0.56f);
+    screens::addSprite(panel_, "pause_title.png", 0.5f, 0.912f);
+    screens::addSprite(panel_, "common_inner_bg.png", 0.5f, 0.56f);
 
     DataManager* dm = DataManager::getInstance();
-    auto* music = popup::createSwitch("music_on.png", "music_off.png", dm->isMusicOn(),
-                                      [this](eng::Object* s) { onMusic(s); });
-    auto* sound = popup::createSwitch("sound_on.png", "sound_off.png", dm->isSoundOn(),
-                                      [this](eng::Object* s) { onSound(s); });
+    auto* music = screens::createSwitch("music_on.png", "music_off.png", dm->isMusicOn(),
+                                        [this](eng::Object* s) { onMusic(s); });
+    auto* sound = screens::createSwitch("sound_on.png", "sound_off.png", dm->isSoundOn(),
+                                        [this](eng::Object* s) { onSound(s); });
     auto* quit = UIUtils::createMenuItemSpriteWithAnim("button_quit.png", this, &PauseLayer::onQuit);
     auto* resume = UIUtils::createMenuItemSpriteWithAnim("button_resume.png", this, &PauseLayer::onResume);
     auto* close = screens::button("button_close.png", screens::Pressed::Plain, "close",
                                   [this](eng::Object* s) { onClose(s); });
-    if (!popup::nameButtons(
+    if (!screens::nameButtons(
             {{music, "music"}, {sound, "sound"}, {quit, "quit"}, {resume, "resume"}, {close, "close"}},
             "PauseLayer"))
         return false;
@@ -46,7 +45,7 @@ bool PauseLayer::init() {
     sound->setPosition(bg.width * 0.32f, bg.height * 0.61f);
     quit->setPosition(bg.width * 0.5f, bg.height * 0.29f);
     resume->setPosition(bg.width * 0.5f, bg.height * 0.15f);
-    popup::placeCloseButton(close, bg, 0.48f);
+    screens::placeCloseButton(close, bg, 0.48f);
     return true;
 }
 
@@ -57,7 +56,7 @@ void PauseLayer::onEnter() {
 }
 
 void PauseLayer::moveToCenter() {
-    screens::slideIn(this, panel_, popup::kSlideSeconds, screens::Ease::BackOut);
+    screens::slideIn(this, panel_, screens::kSlideSeconds, screens::Ease::BackOut);
 }
 
 bool PauseLayer::onTouchBegan(eng::Touch*, eng::Event*) {
@@ -65,11 +64,11 @@ bool PauseLayer::onTouchBegan(eng::Touch*, eng::Event*) {
 }
 
 void PauseLayer::onMusic(eng::Object*) {
-    popup::flipMusic("game_bg.mp3");
+    screens::flipMusic("game_bg.mp3");
 }
 
 void PauseLayer::onSound(eng::Object*) {
-    popup::flipSound();
+    screens::flipSound();
 }
 
 void PauseLayer::onResume(eng::Object* sender) {
@@ -100,8 +99,8 @@ void PauseLayer::onQuit(eng::Object*) {
 bool PauseLayer::leave() {
     if (!closing_.start(this)) return false;
     DataManager::getInstance()->playEffect("remind_up.mp3");
-    screens::slideOut(panel_, popup::kSlideSeconds, screens::Ease::BackIn);
-    popup::fadeOut(this, [this]() { onAfterClose(); });
+    screens::slideOut(panel_, screens::kSlideSeconds, screens::Ease::BackIn);
+    screens::fadeOut(this, [this]() { onAfterClose(); });
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include "engine/Log.h"
 #include "engine/Notification.h"
 #include "screens/PopupParts.h"
-#include "screens/PopupWidgets.h"
 
 namespace {
 const char* const kPurchaseStateChanged = "PurchaseStateChanged";
@@ -34,7 +33,7 @@ int PurchaseLayer::priceFontSize(const std::string& lastPackPrice) {
 
 bool PurchaseLayer::initInner() {
     auto* close = UIUtils::createMenuItemSpriteWithAnim("button_close.png", this, &PurchaseLayer::onClose);
-    if (!popup::nameButtons({{close, "close"}}, "PurchaseLayer")) return false;
+    if (!screens::nameButtons({{close, "close"}}, "PurchaseLayer")) return false;
     auto* menu = eng::Menu::create(close, nullptr);
     menu->setPosition(0.f, 0.f);
     layerBG_->addChild(menu);
@@ -63,7 +62,7 @@ bool PurchaseLayer::initInner() {
         menu->addChild(pack);
         pack->setPosition(bg.width * 7.525f / 10, bg.height * 7.65f / 10 - bg.height * 0.152f * i);
     }
-    popup::placeCloseButton(close, bg, 0.48f);
+    screens::placeCloseButton(close, bg, 0.48f);
     return true;
 }
 

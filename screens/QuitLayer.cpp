@@ -6,7 +6,6 @@
 #include "engine/Director.h"
 #include "screens/MapScene.h"
 #include "screens/PopupParts.h"
-#include "screens/PopupWidgets.h"
 #include "services/QBLT_Advertise.h"
 
 QuitLayer* QuitLayer::create() {
@@ -19,21 +18,21 @@ bool QuitLayer::init() {
     panel_ = screens::addPanel(this);
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     panel_->setPosition(win.width / 2, win.height / 2);
-    popup::addSprite(panel_, "pause_title.png", 0.5f, 0.912f);
-    popup::addSprite(panel_, "quit_words.png", 0.5f, 0.75f);
-    if (eng::Sprite* inner = popup::addSprite(panel_, "common_inner_bg.png", 0.5f, 0.52f))
-        popup::addSprite(inner, "pause_words.png", 0.5f, 0.5f);
+    screens::addSprite(panel_, "pause_title.png", 0.5f, 0.912f);
+    screens::addSprite(panel_, "quit_words.png", 0.5f, 0.75f);
+    if (eng::Sprite* inner = screens::addSprite(panel_, "common_inner_bg.png", 0.5f, 0.52f))
+        screens::addSprite(inner, "pause_words.png", 0.5f, 0.5f);
 
     auto* close = UIUtils::createMenuItemSpriteWithAnim("button_close.png", this, &QuitLayer::onClose);
     auto* sure = UIUtils::createMenuItemSpriteWithAnim("quit_sure.png", this, &QuitLayer::onSure);
     auto* cancel = UIUtils::createMenuItemSpriteWithAnim("quit_cancel.png", this, &QuitLayer::onClose);
-    if (!popup::nameButtons({{close, "close"}, {sure, "sure"}, {cancel, "cancel"}}, "QuitLayer"))
+    if (!screens::nameButtons({{close, "close"}, {sure, "sure"}, {cancel, "cancel"}}, "QuitLayer"))
         return false;
     const eng::Size bg = panel_->getContentSize();
     auto* menu = eng::Menu::create(close, sure, cancel, nullptr);
     menu->setPosition(0.f, 0.f);
     panel_->addChild(menu);
-    popup::placeCloseButton(close, bg, 0.48f);
+    screens::placeCloseButton(close, bg, 0.48f);
     sure->setPosition(bg.width * 0.5f, bg.height * 0.29f);
     cancel->setPosition(bg.width * 0.5f, bg.height * 0.15f);
 
@@ -48,15 +47,15 @@ bool QuitLayer::onTouchBegan(eng::Touch*, eng::Event*) {
 void QuitLayer::appear() {
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     panel_->setPosition(-win.width / 2, win.height / 2);
-    screens::slideIn(this, panel_, popup::kSlideSeconds, screens::Ease::BackOut);
+    screens::slideIn(this, panel_, screens::kSlideSeconds, screens::Ease::BackOut);
 }
 
 void QuitLayer::disappear() {
     DataManager::getInstance()->playEffect("remind_up.mp3");
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     panel_->runAction(eng::EaseBackIn::create(
-        eng::MoveTo::create(popup::kSlideSeconds, eng::Point(1.5f * win.width, 0.5f * win.height))));
-    popup::fadeOut(this, nullptr);
+        eng::MoveTo::create(screens::kSlideSeconds, eng::Point(1.5f * win.width, 0.5f * win.height))));
+    screens::fadeOut(this, nullptr);
 }
 
 void QuitLayer::onKeyBackClicked() {
@@ -75,7 +74,7 @@ void QuitLayer::onSure(eng::Object*) {
     if (!closing_.start(this)) return;
     DataManager::getInstance()->playEffect("click.mp3");
     disappear();
-    runAction(eng::Sequence::create(eng::DelayTime::create(popup::kSlideSeconds),
+    runAction(eng::Sequence::create(eng::DelayTime::create(screens::kSlideSeconds),
                                     eng::CallFunc::create(this, &QuitLayer::onSureAnimEnd)));
 }
 

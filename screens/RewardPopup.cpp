@@ -2,7 +2,6 @@
 
 #include "core/DataManager.h"
 #include "screens/PopupParts.h"
-#include "screens/PopupWidgets.h"
 
 namespace {
 const eng::RGBA kTextColour(177, 78, 8);
