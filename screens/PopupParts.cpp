@@ -1,7 +1,9 @@
 #include "screens/PopupParts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "board/LevelData.h"
 #include "core/DataManager.h"
@@ -35,6 +37,15 @@ eng::ActionInterval* eased(eng::ActionInterval* move, Ease ease) {
 
 eng::Size winSize() {
     return eng::Director::getInstance()->getWinSize();
+}
+
+// The layer fades to the opacity; then done, when given.
+void fadeThen(eng::Node* layer, float seconds, uint8_t opacity, std::function<void()> done) {
+    eng::FiniteTimeAction* fade = eng::FadeTo::create(seconds, opacity);
+    if (done)
+        layer->runAction(eng::Sequence::create(fade, eng::CallFunc::create(std::move(done))));
+    else
+        layer->runAction(fade);
 }
 
 int readCount(eng::Array* list, size_t i, const char* key) {
@@ -78,11 +89,7 @@ void slideIn(eng::Node* layer, eng::Node* panel, float seconds, Ease ease,
     const eng::Size win = winSize();
     panel->runAction(
         eased(eng::MoveTo::create(seconds, eng::Point(0.5f * win.width, 0.5f * win.height)), ease));
-    eng::FiniteTimeAction* fade = eng::FadeTo::create(seconds, 125);
-    if (onFadeEnd)
-        layer->runAction(eng::Sequence::create(fade, eng::CallFunc::create(onFadeEnd)));
-    else
-        layer->runAction(fade);
+    fadeThen(layer, seconds, CommonLayer::kDimOpacity, onFadeEnd);
 }
 
 void slideOut(eng::Node* panel, float seconds, Ease ease) {
@@ -260,8 +267,7 @@ void placeCloseButton(eng::MenuItem* close, const eng::Size& panel, float widthF
 }
 
 void fadeOut(eng::LayerColor* layer, std::function<void()> done) {
-    eng::FiniteTimeAction* fade = eng::FadeTo::create(kSlideSeconds, 0);
-    layer->runAction(done ? eng::Sequence::create(fade, eng::CallFunc::create(std::move(done))) : fade);
+    fadeThen(layer, kSlideSeconds, 0, std::move(done));
 }
 
 }  // namespace screens
