@@ -89,10 +89,6 @@ void HelpLayer::showPage(int page) {
     page_ = page;
 }
 
-void HelpLayer::onKeyBackClicked() {
-    onClose(nullptr);
-}
-
 void HelpLayer::onClose(eng::Object* sender) {
     if (closing_.start(this)) CommonLayer::onClose(sender);
 }

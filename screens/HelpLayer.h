@@ -20,7 +20,6 @@ public:
 
     HelpLayer();
 
-    void onKeyBackClicked() override;
     void onClose(eng::Object* sender) override;
     bool initInner() override;
     void onCloseAnimEnd() override;

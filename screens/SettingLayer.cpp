@@ -57,10 +57,6 @@ void SettingLayer::onRestore(eng::Object*) {}
 
 void SettingLayer::addVersionName() {}
 
-void SettingLayer::onKeyBackClicked() {
-    onClose(nullptr);
-}
-
 void SettingLayer::onClose(eng::Object* sender) {
     if (closing_.start(this)) CommonLayer::onClose(sender);
 }

@@ -11,7 +11,6 @@ class SettingLayer : public CommonLayer {
 public:
     SettingLayer();
 
-    void onKeyBackClicked() override;
     void onClose(eng::Object* sender) override;
     bool initInner() override;
     void onCloseAnimEnd() override;
