@@ -1,14 +1,12 @@
 #include "tests/board/BoardTestSupport.h"
 
-#include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <sstream>
 
 #include "board/CandySum.h"
 #include "core/DataManager.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Notification.h"
 #include "engine/SpriteFrameCache.h"
@@ -29,12 +27,7 @@ Level& Level::set(const std::string& key, int c, int r, int value) {
 
 std::string Level::json() const {
     std::ostringstream o;
-    o << "{\"gameModeName\": " << mode << ", \"boxWidth\": " << width << ", \"boxHeight\": " << height
-      << ", \"numberOfColours\": " << colours << ", \"Limit\": " << limit << ", \"candyTarget\": [";
-    for (size_t i = 0; i < goals.size(); ++i)
-        o << (i ? ", " : "") << "{\"candyType\": " << goals[i].first << ", \"candyNum\": " << goals[i].second
-          << "}";
-    o << "]";
+    o << fmtest::levelHead(mode, width, height, colours, limit, goals);
     for (const auto& [key, rows] : grids) {
         o << ", \"" << key << "\": [";
         for (size_t r = 0; r < rows.size(); ++r) {
@@ -51,11 +44,7 @@ std::string Level::json() const {
 
 void BoardTest::SetUp() {
     fmtest::EngineTest::SetUp();
-    levelDir_ = writable_ + "/assets";
-    auto* files = eng::FileUtils::getInstance();
-    files->createDirectory(levelDir_ + "/level");
-    files->setAssetRoots({levelDir_, fmtest::assetsDir()});
-    files->setSearchPaths({"level", "xhdpi", "effect", "xhdpi/Animations"});
+    useLevelDir();
     auto* frames = eng::SpriteFrameCache::getInstance();
     for (const char* atlas : {"fruit.plist", "fruit2.plist", "fruit3.plist"})
         frames->addSpriteFramesWithFile(atlas);
@@ -72,9 +61,7 @@ void BoardTest::TearDown() {
 }
 
 void BoardTest::useLevel(const Level& level, unsigned n) {
-    char name[64];
-    std::snprintf(name, sizeof name, "/level/level%03u.txt", n);
-    eng::FileUtils::getInstance()->writeStringToFile(level.json(), levelDir_ + name);
+    writeLevelFile(n, level.json());
     DataManager::getInstance()->setCurLevel(n);
     eng::Array* goals = DataManager::getInstance()->getCurLevelConfig()
                             ? DataManager::getInstance()->getCurLevelConfig()->get<eng::Array>("candyTarget")

@@ -59,7 +59,6 @@ protected:
 
     FakeHost host_;
     eng::Ref<Box> box_;
-    std::string levelDir_;
     size_t postsSeen_ = 0;
     size_t logSeen_ = 0;
 };

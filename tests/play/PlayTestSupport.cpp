@@ -1,13 +1,11 @@
 #include "tests/play/PlayTestSupport.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "board/Box.h"
 #include "board/CandySum.h"
 #include "core/DataManager.h"
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
 #include "play/LevelStart.h"
@@ -34,12 +32,8 @@ std::string LevelSpec::json() const {
     const size_t h = candy.size(), w = h ? candy[0].size() : 0;
     std::vector<std::string> cells = bg.empty() ? std::vector<std::string>(h, std::string(w, '1')) : bg;
     std::ostringstream o;
-    o << "{\"gameModeName\": " << mode << ", \"boxWidth\": " << w << ", \"boxHeight\": " << h
-      << ", \"numberOfColours\": " << colours << ", \"Limit\": " << limit << ", \"candyTarget\": [";
-    for (size_t i = 0; i < goals.size(); ++i)
-        o << (i ? ", " : "") << "{\"candyType\": " << goals[i].first << ", \"candyNum\": " << goals[i].second
-          << "}";
-    o << "], \"tile_bg\": " << grid(cells) << ", \"tile_candy\": " << grid(candy);
+    o << fmtest::levelHead(mode, static_cast<int>(w), static_cast<int>(h), colours, limit, goals)
+      << ", \"tile_bg\": " << grid(cells) << ", \"tile_candy\": " << grid(candy);
     if (!extra.empty()) o << ", " << extra;
     o << "}";
     return o.str();
@@ -48,11 +42,7 @@ std::string LevelSpec::json() const {
 void PlayTest::SetUp() {
     fmtest::EngineTest::SetUp();
     eng::LogRecorder::setEcho(false);
-    levelDir_ = writable_ + "/assets";
-    auto* files = eng::FileUtils::getInstance();
-    files->createDirectory(levelDir_ + "/level");
-    files->setAssetRoots({levelDir_, fmtest::assetsDir()});
-    files->setSearchPaths({"level", "xhdpi", "effect", "xhdpi/Animations"});
+    useLevelDir();
     for (const char* atlas : {"UI.plist", "fruit.plist", "fruit2.plist", "fruit3.plist"})
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
     setFrame(720.f, 1280.f);
@@ -76,9 +66,11 @@ void PlayTest::setFrame(float width, float height) {
 }
 
 void PlayTest::useLevelText(unsigned number, const std::string& json) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/level/level%03u.txt", number);
-    std::ofstream(levelDir_ + name) << json;
+    writeLevelFile(number, json);
+    makeCurrent(number);
+}
+
+void PlayTest::makeCurrent(unsigned number) {
     DataManager* dm = DataManager::getInstance();
     dm->setCurLevel(number);
     play::publishLevelGoals(dm->getCurLevelConfig(), dm->getGameMode());
@@ -109,9 +101,7 @@ PlayScene* PlayTest::play(const LevelSpec& spec) {
 }
 
 PlayScene* PlayTest::playNumber(unsigned n) {
-    DataManager* dm = DataManager::getInstance();
-    dm->setCurLevel(n);
-    play::publishLevelGoals(dm->getCurLevelConfig(), dm->getGameMode());
+    makeCurrent(n);
     if (!start()) return nullptr;
     fmtest::stepSeconds(4.5f);
     return scene_;

@@ -42,6 +42,8 @@ protected:
     // goals published, as the level-goal popup leaves it.
     unsigned useLevel(const LevelSpec& spec);
     void useLevelText(unsigned number, const std::string& json);
+    // Level n made current with its goals published.
+    void makeCurrent(unsigned number);
     // The play scene of the current level, running; null when it cannot be made.
     PlayScene* start();
     // start(), then the banner goes and the board settles.
@@ -65,7 +67,6 @@ protected:
     PlayScene* scene_ = nullptr;
     eng::Size frame_{720.f, 1280.f};
     unsigned nextLevel_ = 900;
-    std::string levelDir_;
 };
 
 }  // namespace playtest

@@ -1,8 +1,5 @@
 #include "tests/screens/ScreensTestSupport.h"
 
-#include <cstdio>
-#include <fstream>
-
 #include "core/DataManager.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -62,9 +59,7 @@ void ScreensTest::tapNamed(eng::Node* root, const std::string& name) {
 }
 
 void ScreensTest::writeLevel(unsigned number, const playtest::LevelSpec& spec) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/level/level%03u.txt", number);
-    std::ofstream(levelDir_ + name) << spec.json();
+    writeLevelFile(number, spec.json());
 }
 
 eng::Node* ScreensTest::screen() {

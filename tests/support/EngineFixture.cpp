@@ -1,7 +1,10 @@
 #include "tests/support/EngineFixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/Audio.h"
@@ -37,6 +40,18 @@ std::string assetsDir() {
 
 bool saved() {
     return eng::SaveWriter::instance().waitUntilDurable("test");
+}
+
+std::string levelHead(int mode, int width, int height, int colours, int limit,
+                      const std::vector<std::pair<int, int>>& goals) {
+    std::ostringstream o;
+    o << "{\"gameModeName\": " << mode << ", \"boxWidth\": " << width << ", \"boxHeight\": " << height
+      << ", \"numberOfColours\": " << colours << ", \"Limit\": " << limit << ", \"candyTarget\": [";
+    for (size_t i = 0; i < goals.size(); ++i)
+        o << (i ? ", " : "") << "{\"candyType\": " << goals[i].first << ", \"candyNum\": " << goals[i].second
+          << "}";
+    o << "]";
+    return o.str();
 }
 
 void EngineTest::SetUp() {
@@ -78,6 +93,20 @@ eng::Scene* EngineTest::runEmptyScene() {
     auto* scene = eng::Scene::create();
     eng::Director::getInstance()->runWithScene(scene);
     return scene;
+}
+
+void EngineTest::useLevelDir() {
+    levelDir_ = writable_ + "/assets";
+    auto* files = eng::FileUtils::getInstance();
+    files->createDirectory(levelDir_ + "/level");
+    files->setAssetRoots({levelDir_, assetsDir()});
+    files->setSearchPaths({"level", "xhdpi", "effect", "xhdpi/Animations"});
+}
+
+void EngineTest::writeLevelFile(unsigned number, const std::string& json) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "/level/level%03u.txt", number);
+    std::ofstream(levelDir_ + name) << json;
 }
 
 }  // namespace fmtest

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -23,6 +25,10 @@ std::string makeTempDir();
 std::string assetsDir();
 // Waits until every store flushed so far is on disk; false when a write failed.
 bool saved();
+// A level file's text up to the goal list ({candyType, candyNum}) closed;
+// the caller adds the grids and the closing brace.
+std::string levelHead(int mode, int width, int height, int colours, int limit,
+                      const std::vector<std::pair<int, int>>& goals);
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -30,7 +36,13 @@ protected:
     void TearDown() override;
     // Runs an empty scene and answers it (it is running after one frame).
     eng::Scene* runEmptyScene();
+    // Level files the test writes go to levelDir_/level, found before the
+    // project's; the search paths are the play scene's.
+    void useLevelDir();
+    // Writes levelDir_/level/levelNNN.txt.
+    void writeLevelFile(unsigned number, const std::string& json) const;
     std::string writable_;
+    std::string levelDir_;
 };
 
 }  // namespace fmtest
