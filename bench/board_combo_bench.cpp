@@ -2,11 +2,44 @@
 // board: the big colour bomb's wave, the refill and every cascade after it.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "bench/BenchBoardHost.h"
 #include "board/Box.h"
 #include "board/Candy.h"
 #include "board/MyTile.h"
 #include "core/JSONConverter.h"
+
+// Every heap allocation of the program is counted, so the bench can say how
+// many one combination makes once the board is built. GCC takes the free()
+// in these replacements for a mismatch once it inlines them into a caller.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -31,12 +64,14 @@ struct Bench : benchboard::BoardDriver {
 void BM_ColourAndColourToAStillBoard(benchmark::State& state) {
     Bench bench;
     int frames = 0, turns = 0;
+    long long allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bench.rebuild();
         MyTile* a = bench.box->getTile(4, 4);
         MyTile* b = bench.box->getTile(5, 4);
         state.ResumeTiming();
+        const long long before = g_allocations.load(std::memory_order_relaxed);
         a->trade(b);
         bench.box->analyzeMatchedAfterSwitchTile(a, b);
         bench.step();
@@ -44,9 +79,11 @@ void BM_ColourAndColourToAStillBoard(benchmark::State& state) {
         bench.box->setIsPlayerMove(true);
         bench.box->playerMove();
         frames += bench.runTurn();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
         ++turns;
     }
     state.counters["frames"] = turns ? static_cast<double>(frames) / turns : 0.0;
+    state.counters["allocs"] = turns ? static_cast<double>(allocations) / turns : 0.0;
 }
 BENCHMARK(BM_ColourAndColourToAStillBoard)->Unit(benchmark::kMillisecond);
 
