@@ -1,6 +1,6 @@
 // The level map: pages, buttons, stars and marker, the layout file, touches
-// and scrolling, culling, the life countdown, the daily gift's block and the
-// back key.
+// and scrolling, the banner's room, culling, the life countdown, the daily
+// gift's block and the back key down to the Java side.
 #include <fstream>
 #include <string>
 
@@ -11,7 +11,10 @@
 #include "engine/Platform.h"
 #include "engine/UserDefault.h"
 #include "screens/LevelGoalLayer.h"
+#include "services/PayAndroid.h"
 #include "tests/screens/ScreensTestSupport.h"
+#include "tests/services/StoreTestSupport.h"
+#include "tests/support/FakeJava.h"
 
 namespace {
 
@@ -25,6 +28,13 @@ protected:
     static eng::Point emptySpot(float dy = 0.f) { return {120.f, 600.f + dy}; }
 
     void pressTouch(eng::TouchPhase phase, float dy) { touch(phase, emptySpot(dy)); }
+
+    // A sprite of the map layer itself showing that frame, or null.
+    static eng::Sprite* layerSprite(MapScene* map, const std::string& frame) {
+        for (eng::Node* child : map->getChildren())
+            if (auto* s = dynamic_cast<eng::Sprite*>(child); s && s->getSpriteFrameName() == frame) return s;
+        return nullptr;
+    }
 };
 
 TEST_F(MapSceneTest, PagesAndButtonsStackFromTheLayout) {
@@ -172,6 +182,76 @@ TEST_F(MapSceneTest, ACancelledTouchEndsTheDragAndTheMapComesBackInsideItsLimits
         fmtest::stepSeconds(1.f);
         EXPECT_FLOAT_EQ(map->getContainer()->getPositionY(), map->getScroll().highest());
     }
+}
+
+TEST_F(MapSceneTest, TheBannerKeepsTheBottomFreeAndMovesTheScrollLimitsUp) {
+    auto* director = eng::Director::getInstance();
+    float barY0 = 0.f, settingsY0 = 0.f, giftY0 = 0.f;
+    for (int px : {0, 150}) {
+        SCOPED_TRACE(px);
+        fmtest::FakeJava java;
+        java.answer("getBannerViewHeight_Google", eng::JavaValue(int32_t{px}));
+        // 1280 pixels show the 1136 design units.
+        const float banner = static_cast<float>(px) * 1136.f / 1280.f;
+        dm()->setCurLevel(1);
+        MapScene* map = runMap();
+        EXPECT_NEAR(map->getScroll().bannerHeight, banner, 0.01f);
+
+        eng::Sprite* bar = layerSprite(map, "btnBgOrange.png");
+        ASSERT_NE(bar, nullptr);
+        eng::Node* settings = named(map, "settings");
+        eng::Node* gift = named(map, "gift");
+        ASSERT_TRUE(settings && gift);
+        eng::Sprite* ad = layerSprite(map, "ad_banner.png");
+        if (px == 0) {
+            barY0 = bar->getPositionY();
+            settingsY0 = settings->getPositionY();
+            giftY0 = gift->getPositionY();
+            EXPECT_EQ(ad, nullptr) << "no picture without a banner";
+        } else {
+            // The bottom bar and its buttons stand on the banner.
+            EXPECT_NEAR(bar->getPositionY(), barY0 + banner, 0.01f);
+            EXPECT_NEAR(settings->getPositionY(), settingsY0 + banner, 0.01f);
+            EXPECT_NEAR(gift->getPositionY(), giftY0 + banner, 0.01f);
+            // The picture fills the banner's strip across the visible width.
+            ASSERT_NE(ad, nullptr);
+            const eng::Size s = ad->getContentSize();
+            const eng::Point vis = director->getVisibleOrigin();
+            const eng::Size visSize = director->getVisibleSize();
+            EXPECT_NEAR(ad->getPositionX(), vis.x + 0.5f * visSize.width, 0.01f);
+            EXPECT_NEAR(ad->getPositionY(), 0.5f * banner, 0.01f);
+            EXPECT_NEAR(s.width * ad->getScaleX(), visSize.width, 0.01f);
+            EXPECT_NEAR(s.height * ad->getScaleY(), banner, 0.01f);
+        }
+
+        // Level 1 sits low: the map starts at its top limit, 40 under the banner.
+        EXPECT_NEAR(map->getContainer()->getPositionY(), banner - 40.f, 0.01f);
+        const float start = map->getContainer()->getPositionY();
+        pressTouch(eng::TouchPhase::Began, 0.f);
+        pressTouch(eng::TouchPhase::Moved, 30.f);
+        EXPECT_NEAR(map->getContainer()->getPositionY(), start + 30.f, 0.01f);
+        // A step that would reach the banner's top is refused.
+        pressTouch(eng::TouchPhase::Moved, 45.f);
+        EXPECT_NEAR(map->getContainer()->getPositionY(), start + 30.f, 0.01f);
+        pressTouch(eng::TouchPhase::Ended, 45.f);
+        fmtest::stepSeconds(1.f);
+        EXPECT_NEAR(map->getContainer()->getPositionY(), banner - 20.f, 0.01f);
+    }
+}
+
+TEST_F(MapSceneTest, TheBackKeyAsksTheJavaSideToExitTheGame) {
+    fmtest::FakeJava java;
+    storetest::startStore();
+    MapScene* map = runMap();
+    ASSERT_NE(map, nullptr);
+    java.clear();
+    pressBack();
+    const auto calls = java.calls();
+    ASSERT_EQ(calls.size(), 1u) << (calls.empty() ? "" : calls[0].call.method);
+    EXPECT_EQ(calls[0].call.className, Pelorin::PayAndroid::kJavaClass);
+    EXPECT_EQ(calls[0].call.method, "gameExit");
+    EXPECT_EQ(calls[0].call.signature, "()V");
+    EXPECT_TRUE(calls[0].call.args.empty());
 }
 
 TEST_F(MapSceneTest, WhileTheDailyGiftIsUpTheMapTakesNoTouchesNorButtonsNorTheBackKey) {
