@@ -10,11 +10,13 @@
 #include "core/CoinPacks.h"
 #include "core/DataManager.h"
 #include "core/UIUtils.h"
+#include "engine/JavaBridge.h"
 #include "engine/Notification.h"
 #include "lib/Lib_TimeTools.h"
 #include "services/Lib_CommonInfo.h"
 #include "services/Lib_GameAbout.h"
 #include "services/Lib_ShopInfo.h"
+#include "services/PayAndroid.h"
 #include "tests/jvm/JvmSupport.h"
 #include "tests/services/StoreTestSupport.h"
 
@@ -171,6 +173,39 @@ TEST_F(JavaSideStoreTest, ALoginAnsweredOnTheWorkerRefreshesTheUserAndAsksForThe
                                           {kWorker, "nativeToContaingGetNetData(0.5)"},
                                           {kGame, "getCommonInfo()"},
                                           {kGame, "toGetNetData()"}}));
+}
+
+TEST_F(JavaSideStoreTest, LogoutAnswersReachTheGameThreadOnceThroughTheNativeEntry) {
+    ASSERT_TRUE(setStorePolicy("delay=10"));
+    Lib_GameAbout* about = startStore();
+    std::vector<std::thread::id> heard;
+    auto* centre = eng::NotificationCenter::getInstance();
+    centre->addObserver(
+        this, [&](eng::Object*) { heard.push_back(std::this_thread::get_id()); }, "MESSAGE_LOGIN_OUT_RESULT");
+    about->VELDRAN_loginKjhgfdAuto();
+    std::vector<Line> journal;
+    ASSERT_TRUE(stepUntilNoted("toGetNetData()", journal));
+    ASSERT_TRUE(about->VELDRAN_getKjhgfdIsLoginSuc());
+
+    // A refused logout, straight through the VM: still signed in, with the reason.
+    ASSERT_TRUE(eng::JavaBridge::callStaticVoid(Pelorin::PayAndroid::kJavaClass, "nativeLoginOutResult",
+                                                "(ZLjava/lang/String;)V", false, "no network"));
+    ASSERT_TRUE(fmtest::stepUntil([&] { return heard.size() == 1; }));
+    EXPECT_TRUE(about->VELDRAN_getKjhgfdIsLoginSuc());
+    EXPECT_EQ(about->VELDRAN_getKjhgfdIsLoginError(), "no network");
+
+    // The Java side's own answer, from its worker.
+    takeJournal();
+    journal.clear();
+    about->VELDRAN_loginKjhgfdOut();
+    ASSERT_TRUE(fmtest::stepUntil([&] { return heard.size() == 2; }));
+    fmtest::stepFrames(5);
+    centre->removeAllObservers(this);
+    EXPECT_EQ(heard.size(), 2u);
+    for (std::thread::id t : heard) EXPECT_EQ(t, std::this_thread::get_id());
+    EXPECT_FALSE(about->VELDRAN_getKjhgfdIsLoginSuc());
+    for (const Line& l : takeJournal()) journal.push_back(l);
+    EXPECT_EQ(journal, (std::vector<Line>{{kGame, "loginOut()"}, {kWorker, "nativeLoginOutResult(true)"}}));
 }
 
 }  // namespace

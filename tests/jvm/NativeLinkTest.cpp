@@ -13,6 +13,7 @@
 
 #include "engine/Containers.h"
 #include "engine/JavaBridge.h"
+#include "engine/Log.h"
 #include "engine/Notification.h"
 #include "engine/Platform.h"
 #include "lib/Lib_TimeTools.h"
@@ -118,6 +119,12 @@ int runFirstChild(const std::string& first) {
                                             "linked") &&
                 Pelorin::Lib_CommonInfo::VELDRAN_getKjhgfdUserId() == "linked",
             "JniApi.nativeSetCommonInfoUserId set the user id");
+    // No store layer runs in this child: the picture's address is dropped with a line.
+    eng::LogRecorder::clear();
+    c.check(eng::JavaBridge::callStaticVoid(kJniApi, "nativeDownLoadHeadUrl", "(Ljava/lang/String;)V",
+                                            "http://127.0.0.1/head.png") &&
+                eng::LogRecorder::count("store: user picture before the store layer started") == 1,
+            "JniApi.nativeDownLoadHeadUrl reached the game");
     return c.failed == 0 ? 0 : 1;
 }
 
