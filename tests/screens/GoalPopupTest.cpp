@@ -1,6 +1,6 @@
 // The level-goal popup: stars already earned, the goals of the level file,
 // start (one life, one play scene) and close, a level that cannot be played,
-// and its place kept when it is made afresh.
+// its place kept when it is made afresh, and a buy-lives popup that outlives it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "screens/BuyLife.h"
 #include "screens/LevelGoalLayer.h"
 #include "screens/PopupParts.h"
 #include "tests/screens/ScreensTestSupport.h"
@@ -16,6 +17,30 @@
 namespace {
 
 using screenstest::ScreensTest;
+
+// A goal popup that notes each delegate call it gets from the buy-lives
+// popup, and its end. The notes live outside it: it may be gone by then.
+std::vector<std::string> g_delegateCalls;
+int g_goalsFreed = 0;
+class NotingGoalLayer : public LevelGoalLayer {
+public:
+    ~NotingGoalLayer() override { ++g_goalsFreed; }
+    void onBuyLifeClosed() override {
+        note("closed");
+        LevelGoalLayer::onBuyLifeClosed();
+    }
+    void updateCoin() override {
+        note("coin");
+        LevelGoalLayer::updateCoin();
+    }
+    void updateLife() override {
+        note("life");
+        LevelGoalLayer::updateLife();
+    }
+
+private:
+    static void note(const char* what) { g_delegateCalls.push_back(what); }
+};
 
 struct Cell {
     std::string frame;
@@ -236,6 +261,48 @@ TEST_F(GoalPopupTest, AFreshPopupAfterBuyingLivesTakesThePlaceOfTheOldOne) {
     ASSERT_NE(replaced, nullptr);
     EXPECT_NE(replaced, onPlay);
     EXPECT_EQ(replaced->getLocalZOrder(), PlayScene::kZPopup);
+}
+
+TEST_F(GoalPopupTest, ABuyLivesPopupThatOutlivesTheGoalPopupCallsNothingOnIt) {
+    std::vector<std::string>& calls = g_delegateCalls;
+    const struct {
+        const char* what;
+        void (BuyLife::*act)(eng::Object*);
+        unsigned livesAfter;
+    } acts[] = {{"fill", &BuyLife::onFillLife, 5}, {"close", &BuyLife::onClose, 0}};
+    // Kept alive, a call to it would be noted; freed, as in the game, the
+    // address sanitizer would catch one.
+    for (bool keep : {true, false})
+        for (const auto& a : acts) {
+            SCOPED_TRACE(std::string(a.what) + (keep ? ", kept" : ", freed"));
+            calls.clear();
+            g_goalsFreed = 0;
+            writeLevel(967, playtest::LevelSpec());
+            map_ = runMap();
+            dm()->setCurLevel(967);
+            dm()->takeLife(dm()->getLifeCount());
+            dm()->giveCurCoinsToDatabase(BuyLife::kFillCoins);
+            auto* goal = new NotingGoalLayer();
+            ASSERT_TRUE(goal->init());
+            goal->autorelease();
+            eng::Ref<LevelGoalLayer> kept(keep ? goal : nullptr);
+            map_->addChild(goal, 0, kTagMapLevelGoal);
+            fmtest::stepSeconds(0.5f);
+            goal->onStart(nullptr);
+            fmtest::stepSeconds(0.5f);
+            auto* buyLife = map_->getChildByTag<BuyLife>(kTagMapBuyLife);
+            ASSERT_NE(buyLife, nullptr);
+
+            goal->removeFromParent();
+            fmtest::stepFrames(1);
+            ASSERT_EQ(g_goalsFreed, keep ? 0 : 1);
+            (buyLife->*a.act)(nullptr);
+            fmtest::stepSeconds(1.f);
+            EXPECT_EQ(map_->getChildByTag(kTagMapBuyLife), nullptr);
+            EXPECT_TRUE(calls.empty()) << calls.front();
+            EXPECT_EQ(map_->getChildByTag(kTagMapLevelGoal), nullptr) << "no fresh goal popup";
+            EXPECT_EQ(dm()->getLifeCount(), a.livesAfter);
+        }
 }
 
 }  // namespace
