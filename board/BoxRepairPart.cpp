@@ -280,11 +280,19 @@ bool BoxRepairPart::checkCanFallAndMove(MyTile* cell) {
     // Pieces on exits stay for the animals' sake.
     if (cell->getTileType() == kTileExit) return false;
     Candy* candy = cell->getCandy();
-    if (!candy || !checkColFirm(cell)) return false;
-    for (int dx : {-1, 1}) {
-        MyTile* side = getTile(cell->getX() + dx, cell->getY() - 1);
-        if (!side || side->getTileType() == kTileAir || !isFreeTarget(side) || !checkColNeedFall(side))
-            continue;
+    if (!candy) return false;
+    // The side cells first: they are rarely free, and the column walk costs more.
+    MyTile* sides[2] = {getTile(cell->getX() - 1, cell->getY() - 1),
+                        getTile(cell->getX() + 1, cell->getY() - 1)};
+    auto openSide = [](const MyTile* side) {
+        return side && side->getTileType() != kTileAir && isFreeTarget(side);
+    };
+    if (!openSide(sides[0]) && !openSide(sides[1])) return false;
+    if (!checkColFirm(cell)) return false;
+    for (int i = 0; i < 2; ++i) {
+        MyTile* side = sides[i];
+        const int dx = i == 0 ? -1 : 1;
+        if (!openSide(side) || !checkColNeedFall(side)) continue;
         candy->setIsFalling(true);
         candy->setWaitingTime(0);
         candy->addAction(eng::MoveBy::create(kTick, eng::Point(static_cast<float>(dx) * cell_, -cell_)));

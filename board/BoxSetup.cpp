@@ -126,7 +126,8 @@ bool Box::init(const eng::Rect& rect, BoxHost* layer, int) {
 
 MyTile* Box::getTile(int col, int row) const {
     if (col < 0 || row < 0 || col >= width_ || row >= height_ || !content_) return nullptr;
-    return content_->at<MyTile>(static_cast<size_t>(col + row * width_));
+    // The content holds cells only (forEachCell relies on it as well).
+    return static_cast<MyTile*>(content_->objectAtIndex(static_cast<size_t>(col + row * width_)));
 }
 
 eng::Point Box::convertToPosition(int col, int row) {

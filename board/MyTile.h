@@ -18,7 +18,7 @@ class Obstruct;
 class BottomTile;
 class ConveyerBelt;
 
-class MyTile : public eng::Object {
+class MyTile final : public eng::Object {
 public:
     static MyTile* create(const eng::Vec2& position, TileType type);
     ~MyTile() override = default;
