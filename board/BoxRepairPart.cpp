@@ -381,7 +381,7 @@ void BoxRepairPart::newRepair() {
         for (MyTile* cell : cells_) {
             if (!cell || !holdsPiece(cell) || isMoved(cell)) continue;
             if (Candy* candy = cell->getCandy()) {
-                candy->addAction(eng::DelayTime::create(kTick));
+                candy->addWait(kTick);
                 candy->setWaitingTime(candy->getWaitingTime() + 1);
             }
         }

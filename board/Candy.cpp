@@ -339,16 +339,33 @@ float Candy::dirtyFruit() {
 }
 
 void Candy::addAction(eng::FiniteTimeAction* action) {
-    if (action) actions_->addObject(action);
+    if (!action) return;
+    queuePendingWaits();
+    actions_->addObject(action);
+}
+
+void Candy::addWait(float seconds) {
+    if (seconds != waitSeconds_) queuePendingWaits();
+    waitSeconds_ = seconds;
+    ++pendingWaits_;
+}
+
+void Candy::queuePendingWaits() {
+    for (; pendingWaits_ > 0; --pendingWaits_) actions_->addObject(eng::DelayTime::create(waitSeconds_));
 }
 
 void Candy::removeEmptyAction(float) {
-    for (int i = 0; i < waitingTime_ && !actions_->empty(); ++i)
-        actions_->removeObjectAtIndex(actions_->count() - 1);
+    // The last waitingTime entries are waits; the pending ones are the last of all.
+    int drop = waitingTime_;
+    const int pending = std::min(drop, pendingWaits_);
+    pendingWaits_ -= pending;
+    drop -= pending;
+    for (int i = 0; i < drop && !actions_->empty(); ++i) actions_->removeObjectAtIndex(actions_->count() - 1);
     waitingTime_ = 0;
 }
 
 void Candy::fall() {
+    queuePendingWaits();
     if (actions_->empty()) return;
     eng::Ref<Candy> self(this);
     auto* path = eng::Sequence::create(actions_.get());

@@ -14,7 +14,7 @@ class Action;
 class FiniteTimeAction;
 }  // namespace eng
 
-class Candy : public eng::Sprite {
+class Candy final : public eng::Sprite {
 public:
     // Action tags.
     static constexpr int kTagHint = 250;
@@ -73,8 +73,14 @@ public:
     float dirtyFruit();
 
     // The fall queue, filled by the refill engine and played by fall().
+    // Queueing an action first queues the waits added before it.
     void addAction(eng::FiniteTimeAction* action);
-    size_t getActionsCount() const { return actions_ ? actions_->count() : 0; }
+    // A wait at the end of the queue. Until an action follows it, it is only
+    // counted: most waits end up trailing and are dropped by removeEmptyAction,
+    // and a still piece builds no actions for them.
+    void addWait(float seconds);
+    // Actions and waits queued.
+    size_t getActionsCount() const { return (actions_ ? actions_->count() : 0) + pendingWaits_; }
     void removeEmptyAction(float ignored = 0.f);
     void fall();
     void onCandyFallEnd();
@@ -95,6 +101,10 @@ private:
     int waitingTime_ = 0;
     bool isFalling_ = false;
     eng::Ref<eng::Array> actions_;
+    // Waits at the end of the queue that are not actions yet, each of waitSeconds_.
+    int pendingWaits_ = 0;
+    float waitSeconds_ = 0.f;
+    void queuePendingWaits();
     CandyType candyType_ = kCandyFirstFruit;
     BombType bombType_ = kBombNone;
     bool isDirty_ = false;
