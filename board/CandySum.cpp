@@ -1,34 +1,44 @@
 #include "board/CandySum.h"
 
-#include <cstdio>
+#include <charconv>
 
-#include "engine/Containers.h"
 #include "engine/Node.h"
 #include "engine/Notification.h"
 
 const char* const kCandySumChanged = "CandySumChanged";
 
 namespace {
-eng::String* text(const char* fmt, double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, v);
-    return eng::String::create(buf);
-}
+// The texts of "%d" and "%f", without going through the formatted printer.
 eng::String* text(int v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return eng::String::create(buf);
+    char buf[16];
+    return eng::String::create(std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr));
+}
+eng::String* text(float v) {
+    char buf[64];
+    auto end = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v), std::chars_format::fixed, 6).ptr;
+    return eng::String::create(std::string(buf, end));
 }
 }  // namespace
 
+CandySumReport* CandySumReport::create(int code, int count, const eng::Point& world, bool isTarget) {
+    return eng::createObject<CandySumReport>(code, count, world, isTarget);
+}
+
+bool CandySumReport::init(int code, int count, const eng::Point& world, bool isTarget) {
+    code_ = code;
+    count_ = count;
+    world_ = world;
+    setObject(text(count), "candySum");
+    setObject(text(code), "candyType");
+    setObject(text(world.x), "candyPositionX");
+    setObject(text(world.y), "candyPositionY");
+    if (isTarget) setObject(eng::String::create("1"), "isTarget");
+    return true;
+}
+
 void postCandySum(int code, int count, const eng::Point& world, bool isTarget) {
-    auto* payload = eng::Dictionary::create();
-    payload->setObject(text(count), "candySum");
-    payload->setObject(text(code), "candyType");
-    payload->setObject(text("%f", world.x), "candyPositionX");
-    payload->setObject(text("%f", world.y), "candyPositionY");
-    if (isTarget) payload->setObject(eng::String::create("1"), "isTarget");
-    eng::NotificationCenter::getInstance()->postNotification(kCandySumChanged, payload);
+    eng::NotificationCenter::getInstance()->postNotification(
+        kCandySumChanged, CandySumReport::create(code, count, world, isTarget));
 }
 
 eng::Point worldPositionIn(const eng::Node* parent, const eng::Point& local) {

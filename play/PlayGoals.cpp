@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/Box.h"
+#include "board/CandySum.h"
 #include "board/LevelData.h"
 #include "board/MultiCellPieces.h"
 #include "board/MyTile.h"
@@ -49,6 +50,12 @@ struct Report {
 };
 
 bool readReport(eng::Object* payload, Report& r) {
+    if (auto* typed = dynamic_cast<CandySumReport*>(payload)) {
+        r.count = typed->getCount();
+        r.code = typed->getCode();
+        r.from = typed->getWorld();
+        return true;
+    }
     auto* d = dynamic_cast<eng::Dictionary*>(payload);
     if (!d) return false;
     r.count = std::atoi(d->valueForKey("candySum").c_str());

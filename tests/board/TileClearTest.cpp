@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "board/Candy.h"
+#include "board/CandySum.h"
 #include "board/ConveyerBelt.h"
 #include "board/CoverItem.h"
 #include "board/MyTile.h"
@@ -242,6 +243,32 @@ TEST_F(TileTest, ReportCarriesWorldPosition) {
     EXPECT_EQ(payload->valueForKey("candyType"), "3");
     EXPECT_EQ(payload->valueForKey("candySum"), "1");
     EXPECT_EQ(payload->objectForKey("isTarget"), nullptr);
+}
+
+// Observers read the texts, the play scene the numbers: both say the same.
+TEST_F(TileTest, ReportTextsMatchItsNumbers) {
+    struct Case {
+        int code, count;
+        eng::Point world;
+        bool isTarget;
+        const char *sum, *type, *x, *y;
+    } cases[] = {
+        {3, 1, {426.f, 500.f}, false, "1", "3", "426.000000", "500.000000"},
+        {107, 12, {-35.25f, 0.1f}, true, "12", "107", "-35.250000", "0.100000"},
+        {-1, 2147483647, {1136.7f, 1e-7f}, false, "2147483647", "-1", "1136.699951", "0.000000"},
+    };
+    for (const Case& c : cases) {
+        CandySumReport* report = CandySumReport::create(c.code, c.count, c.world, c.isTarget);
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->valueForKey("candySum"), c.sum);
+        EXPECT_EQ(report->valueForKey("candyType"), c.type);
+        EXPECT_EQ(report->valueForKey("candyPositionX"), c.x);
+        EXPECT_EQ(report->valueForKey("candyPositionY"), c.y);
+        EXPECT_EQ(report->valueForKey("isTarget"), c.isTarget ? "1" : "");
+        EXPECT_EQ(report->getCode(), c.code);
+        EXPECT_EQ(report->getCount(), c.count);
+        EXPECT_EQ(report->getWorld(), c.world);
+    }
 }
 
 TEST_F(TileTest, HittingTheMonsterMarksItKilled) {
