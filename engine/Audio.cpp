@@ -5,7 +5,10 @@
 namespace eng {
 
 void Audio::record(Record r) {
-    // Kept for inspection; a long run drops the older half past the cap.
+    // Kept for inspection; a long run drops the older half past the cap. The
+    // room for the cap is taken at once: growing would copy every record in
+    // the middle of a frame.
+    if (records_.capacity() < kMaxRecords) records_.reserve(kMaxRecords);
     if (records_.size() >= kMaxRecords)
         records_.erase(records_.begin(), records_.begin() + static_cast<long>(kMaxRecords / 2));
     records_.push_back(std::move(r));

@@ -21,6 +21,8 @@ void emit(const std::string& line, LogPriority prio) {
     std::lock_guard<std::mutex> lock(g_logMutex);
     auto& lines = LogRecorder::lines();
     // A long run must not grow without end: past the cap the older half goes.
+    // The room for the cap is taken at once, so that no line copies the others.
+    if (lines.capacity() < LogRecorder::kMaxLines) lines.reserve(LogRecorder::kMaxLines);
     if (lines.size() >= LogRecorder::kMaxLines)
         lines.erase(lines.begin(), lines.begin() + static_cast<long>(LogRecorder::kMaxLines / 2));
     lines.push_back(line);
