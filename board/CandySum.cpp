@@ -28,6 +28,7 @@ bool CandySumReport::init(int code, int count, const eng::Point& world, bool isT
     code_ = code;
     count_ = count;
     world_ = world;
+    reserve(5);
     setObject(text(count), "candySum");
     setObject(text(code), "candyType");
     setObject(text(world.x), "candyPositionX");

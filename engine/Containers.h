@@ -109,6 +109,11 @@ public:
     ~Dictionary() override;
 
     size_t count() const { return keys_.size(); }
+    // Room for n keys, for a dictionary whose size is known before it is filled.
+    void reserve(size_t n) {
+        keys_.reserve(n);
+        map_.reserve(n);
+    }
     Object* objectForKey(const std::string& key) const;
     template <class T>
     T* get(const std::string& key) const {
