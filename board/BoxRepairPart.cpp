@@ -45,7 +45,9 @@ void BoxRepairPart::refreshLayout() {
     cell_ = BoardGeometry::current().cell;
     cells_.assign(static_cast<size_t>(std::max(0, width_ * height_)), nullptr);
     if (eng::Array* content = box_->getContent()) {
-        for (size_t i = 0; i < cells_.size() && i < content->count(); ++i) cells_[i] = content->at<MyTile>(i);
+        // The content holds cells only.
+        for (size_t i = 0; i < cells_.size() && i < content->count(); ++i)
+            cells_[i] = static_cast<MyTile*>(content->objectAtIndex(i));
     }
     moved_.assign(cells_.size(), 0);
     portalOutOf_.assign(cells_.size(), nullptr);

@@ -41,9 +41,13 @@ eng::ActionInterval* kindSteps(int kind, int from, int to, float delay) {
 }  // namespace
 
 std::string Candy::frameName(int kind, int step) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "fruit_%d_%d.png", kind, step);
-    return buf;
+    // Every new piece asks for one: plain appends cost less than the formatted printer.
+    std::string name = "fruit_";
+    name += std::to_string(kind);
+    name += '_';
+    name += std::to_string(step);
+    name += ".png";
+    return name;
 }
 
 Candy* Candy::create(CandyType kind, BombType bomb, bool dirty) {

@@ -27,6 +27,7 @@ Point stackedStart(Node* target, Point start, const Point& previous) {
 std::vector<FiniteTimeAction*> actionsOfArray(const Array* array, const char* who) {
     std::vector<FiniteTimeAction*> out;
     if (!array) return out;
+    out.reserve(array->count());
     for (Object* o : *array) {
         if (auto* a = dynamic_cast<FiniteTimeAction*>(o))
             out.push_back(a);
