@@ -138,7 +138,7 @@ void UserDefault::ensureLoaded() {
 const std::string* UserDefault::find(const char* key) {
     if (!key) return nullptr;
     ensureLoaded();
-    auto it = values_.find(key);
+    auto it = values_.find(std::string_view(key));
     return it == values_.end() ? nullptr : &it->second;
 }
 

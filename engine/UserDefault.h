@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -42,7 +43,8 @@ public:
     std::string filePath() const;
 
 private:
-    std::map<std::string, std::string> values_;
+    // Found by the caller's text, without a string made for each lookup.
+    std::map<std::string, std::string, std::less<>> values_;
     bool loaded_ = false;
     bool dirty_ = false;        // changed since the last hand-over
     size_t lastFileBytes_ = 0;  // room the next snapshot is likely to need
