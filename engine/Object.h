@@ -20,6 +20,10 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
+    // Objects come from per-thread lists of freed blocks by size (see Object.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+
     void retain();
     void release();
     Object* autorelease();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -101,6 +102,53 @@ TEST_F(CoreTest, PoolDrainsAtFrameEndUnlessRetained) {
     stepFrames(1);
     EXPECT_EQ(Object::liveCount(), before + 1);
     EXPECT_EQ(kept->getReferenceCount(), 1u);
+}
+
+// An object of N payload bytes, filled with its own mark.
+template <size_t N>
+class Payload : public Object {
+public:
+    explicit Payload(unsigned char mark) { std::fill(std::begin(bytes), std::end(bytes), mark); }
+    bool intact(unsigned char mark) const {
+        return std::all_of(std::begin(bytes), std::end(bytes), [mark](unsigned char b) { return b == mark; });
+    }
+    unsigned char bytes[N];
+};
+
+// 64 objects of one size made, half of them freed and made again, then all
+// freed on another thread and made again here: answers whether every object
+// still held all of its own bytes each time.
+template <class P>
+bool objectsKeepTheirBytes(unsigned char first) {
+    auto markOf = [first](int i) { return static_cast<unsigned char>(first + i); };
+    std::vector<P*> made;
+    for (int i = 0; i < 64; ++i) made.push_back(new P(markOf(i)));
+    bool intact = true;
+    for (int i = 0; i < 64; ++i) intact = intact && made[i]->intact(markOf(i));
+    for (int i = 0; i < 64; i += 2) made[i]->release();
+    for (int i = 0; i < 64; i += 2) made[i] = new P(static_cast<unsigned char>(0xA0 + i));
+    for (int i = 0; i < 64; ++i)
+        intact = intact && made[i]->intact(i % 2 ? markOf(i) : static_cast<unsigned char>(0xA0 + i));
+    std::thread([&made] {
+        for (P* p : made) p->release();
+    }).join();
+    for (int i = 0; i < 64; ++i) made[i] = new P(markOf(i));
+    for (int i = 0; i < 64; ++i) intact = intact && made[i]->intact(markOf(i));
+    for (P* p : made) p->release();
+    return intact;
+}
+
+// Freed blocks are handed to later objects of their size.
+TEST_F(CoreTest, ObjectsOfEverySizeOwnTheirWholeBlockWhenBlocksAreReused) {
+    const long before = Object::liveCount();
+    EXPECT_TRUE(objectsKeepTheirBytes<Payload<1>>(1));
+    EXPECT_TRUE(objectsKeepTheirBytes<Payload<8>>(2));
+    EXPECT_TRUE(objectsKeepTheirBytes<Payload<17>>(3));
+    EXPECT_TRUE(objectsKeepTheirBytes<Payload<100>>(4));
+    EXPECT_TRUE(objectsKeepTheirBytes<Payload<496>>(5));
+    EXPECT_TRUE(objectsKeepTheirBytes<Payload<497>>(6));
+    EXPECT_TRUE(objectsKeepTheirBytes<Payload<4096>>(7));
+    EXPECT_EQ(Object::liveCount(), before);
 }
 
 TEST_F(CoreTest, ReplaceSceneIsDeferredAndOldSceneLivesUntilFrameEnd) {
