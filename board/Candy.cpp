@@ -62,7 +62,7 @@ bool Candy::init(CandyType kind, BombType bomb, bool dirty) {
     bubble_ = nullptr;
     candyState_ = kCandyStateNormal;
     isReadyToClear_ = !(kind == kCandyStagedFirst || kind == kCandyFirecracker);
-    actions_ = eng::Array::create();
+    actions_.clear();
     candyType_ = kind;
     bombType_ = bomb;
     isDirty_ = dirty;
@@ -345,7 +345,7 @@ float Candy::dirtyFruit() {
 void Candy::addAction(eng::FiniteTimeAction* action) {
     if (!action) return;
     queuePendingWaits();
-    actions_->addObject(action);
+    actions_.emplace_back(action);
 }
 
 void Candy::addWait(float seconds) {
@@ -355,7 +355,7 @@ void Candy::addWait(float seconds) {
 }
 
 void Candy::queuePendingWaits() {
-    for (; pendingWaits_ > 0; --pendingWaits_) actions_->addObject(eng::DelayTime::create(waitSeconds_));
+    for (; pendingWaits_ > 0; --pendingWaits_) actions_.emplace_back(eng::DelayTime::create(waitSeconds_));
 }
 
 void Candy::removeEmptyAction(float) {
@@ -364,20 +364,20 @@ void Candy::removeEmptyAction(float) {
     const int pending = std::min(drop, pendingWaits_);
     pendingWaits_ -= pending;
     drop -= pending;
-    for (int i = 0; i < drop && !actions_->empty(); ++i) actions_->removeObjectAtIndex(actions_->count() - 1);
+    for (int i = 0; i < drop && !actions_.empty(); ++i) actions_.pop_back();
     waitingTime_ = 0;
 }
 
 void Candy::fall() {
     queuePendingWaits();
-    if (actions_->empty()) return;
+    if (actions_.empty()) return;
     eng::Ref<Candy> self(this);
-    auto* path = eng::Sequence::create(actions_.get());
+    auto* path = eng::Sequence::create(std::vector<eng::FiniteTimeAction*>(actions_.begin(), actions_.end()));
     runAction(eng::Sequence::create(
         eng::EaseIn::create(path, 1.2f),
         eng::Spawn::create(eng::CallFunc::create([self]() { self->onCandyFallEnd(); }),
                            eng::CallFunc::create([self]() { self->onSpriteLandAction(); }))));
-    actions_->removeAllObjects();
+    actions_.clear();
     isFalling_ = false;
     waitingTime_ = 0;
     isFallCompleted_ = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "board/BoardTypes.h"
 #include "engine/Containers.h"
@@ -80,7 +81,7 @@ public:
     // and a still piece builds no actions for them.
     void addWait(float seconds);
     // Actions and waits queued.
-    size_t getActionsCount() const { return (actions_ ? actions_->count() : 0) + pendingWaits_; }
+    size_t getActionsCount() const { return actions_.size() + static_cast<size_t>(pendingWaits_); }
     void removeEmptyAction(float ignored = 0.f);
     void fall();
     void onCandyFallEnd();
@@ -100,7 +101,7 @@ private:
     bool isFallCompleted_ = true;
     int waitingTime_ = 0;
     bool isFalling_ = false;
-    eng::Ref<eng::Array> actions_;
+    std::vector<eng::Ref<eng::FiniteTimeAction>> actions_;
     // Waits at the end of the queue that are not actions yet, each of waitSeconds_.
     int pendingWaits_ = 0;
     float waitSeconds_ = 0.f;
