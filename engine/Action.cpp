@@ -105,12 +105,25 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     auto it = index_.find(target);
     TargetActions* ta;
     if (it == index_.end()) {
-        targets_.push_back(std::make_unique<TargetActions>());
+        if (spareRecords_.empty()) {
+            targets_.push_back(std::make_unique<TargetActions>());
+        } else {
+            targets_.push_back(std::move(spareRecords_.back()));
+            spareRecords_.pop_back();
+        }
         ta = targets_.back().get();
         ta->target = target;
         ta->paused = paused;
         target->retain();
-        index_[target] = ta;
+        if (spareIndexEntries_.empty()) {
+            index_[target] = ta;
+        } else {
+            auto entry = std::move(spareIndexEntries_.back());
+            spareIndexEntries_.pop_back();
+            entry.key() = target;
+            entry.mapped() = ta;
+            index_.insert(std::move(entry));
+        }
     } else {
         ta = it->second;
         bool anyAlive = false;
@@ -274,14 +287,27 @@ void ActionManager::compact() {
         v.erase(std::remove_if(v.begin(), v.end(), [](const Entry& e) { return !e.alive; }), v.end());
         if (v.empty()) {
             deadTargets.push_back(ta->target);
-            index_.erase(ta->target);
+            spareIndexEntries_.push_back(index_.extract(ta->target));
         }
     }
-    if (!deadTargets.empty())
-        targets_.erase(
-            std::remove_if(targets_.begin(), targets_.end(),
-                           [](const std::unique_ptr<TargetActions>& ta) { return ta->actions.empty(); }),
-            targets_.end());
+    if (!deadTargets.empty()) {
+        // The records left without actions go to the spares, the others keep their order.
+        size_t kept = 0;
+        for (size_t i = 0; i < targets_.size(); ++i) {
+            if (targets_[i]->actions.empty()) {
+                TargetActions& spare = *targets_[i];
+                spare.target = nullptr;  // the list is empty and keeps its room
+                spare.paused = false;
+                spare.stepping = spare.dead = 0;
+                spareRecords_.push_back(std::move(targets_[i]));
+            } else if (kept != i) {
+                targets_[kept++] = std::move(targets_[i]);
+            } else {
+                ++kept;
+            }
+        }
+        targets_.resize(kept);
+    }
     for (Action* a : deadActions) a->release();
     for (Node* n : deadTargets) n->autorelease();
     deadActions.clear();

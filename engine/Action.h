@@ -122,6 +122,10 @@ private:
     // Kept between compactions so that a frame allocates nothing for them.
     std::vector<Action*> spareActions_;
     std::vector<Node*> spareTargets_;
+    // Records and index entries of targets that ran out of actions, with their
+    // room, for the next targets: short-lived sprites come and go by the dozen.
+    std::vector<std::unique_ptr<TargetActions>> spareRecords_;
+    std::vector<decltype(index_)::node_type> spareIndexEntries_;
     void kill(TargetActions& ta, Entry& e);
     void removeByTag(int tag, Node* target, bool all, const char* who);
     void compact();

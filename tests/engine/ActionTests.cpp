@@ -401,6 +401,41 @@ TEST_F(ActionTest, AnActionThatAddsAndRemovesActionsMidFrameKeepsEveryOneRight) 
     EXPECT_EQ(c->getNumberOfRunningActions(), 0u);
 }
 
+// The books of nodes whose actions all ended serve the nodes that come next:
+// each of them still runs, pauses and finds exactly its own actions.
+TEST_F(ActionTest, NodesThatComeAfterOthersRanOutRunOnlyTheirOwnActions) {
+    Node* a = addNode();
+    Node* b = addNode();
+    Node* c = addNode();
+    a->runAction(MoveBy::create(fmtest::kFrame, Point(1, 0)));
+    b->runAction(MoveBy::create(1.f, Point(60, 0)));
+    c->runAction(MoveBy::create(fmtest::kFrame, Point(1, 0)));
+    stepFrames(2);
+    EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(c->getNumberOfRunningActions(), 0u);
+
+    Ref<Node> outside = Node::create();  // waits for the scene
+    outside->runAction(MoveBy::create(0.5f, Point(30, 0)));
+    Node* d = addNode();
+    Action* tagged = d->runAction(MoveBy::create(0.5f, Point(30, 0)));
+    tagged->setTag(5);
+    c->runAction(MoveBy::create(0.5f, Point(0, 30)));
+    stepFrames(15);
+    EXPECT_NEAR(d->getPositionX(), 15.f, 1e-3);
+    EXPECT_NEAR(c->getPositionY(), 15.f, 1e-3);
+    EXPECT_NEAR(b->getPositionX(), 17.f, 1e-3);
+    EXPECT_EQ(a->getPositionX(), 1.f);
+    EXPECT_EQ(outside->getPositionX(), 0.f);
+    EXPECT_EQ(d->getActionByTag(5), tagged);
+    EXPECT_EQ(c->getActionByTag(5), nullptr);
+    EXPECT_EQ(outside->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
+    scene_->addChild(outside);
+    stepFrames(15);
+    EXPECT_NEAR(outside->getPositionX(), 15.f, 1e-3);
+    EXPECT_NEAR(d->getPositionX(), 30.f, 1e-3);
+}
+
 TEST_F(ActionTest, IntervalActionsEndWhereTheySay) {
     struct Case {
         const char* name;
