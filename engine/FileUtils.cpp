@@ -27,20 +27,34 @@ std::set<std::string> g_loggedMissing;
 // Answers of earlier lookups of relative names, found or not. Pieces and
 // labels look up the same few names thousands of times a level; anything
 // that can change an answer (new paths, a write or removal through this
-// class, purgeCachedEntries) empties it.
+// class, purgeCachedEntries) empties it. Each forget counts a generation: a
+// lookup that a forget overtook (a save lands on the writer thread while the
+// game thread looks) answers without remembering its possibly stale answer.
 std::mutex g_lookupMutex;
 std::unordered_map<std::string, std::string> g_lookups;
+uint64_t g_lookupGeneration = 0;
 
 void forgetLookups() {
     std::lock_guard<std::mutex> lock(g_lookupMutex);
     g_lookups.clear();
+    ++g_lookupGeneration;
 }
 
-// A new file can only turn a miss into a find: the answers found stay.
-void forgetMisses() {
+std::string fileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A new file can only turn a miss into a find, and only for a name that ends
+// in its file name: the answers found stay, and so do the other misses (the
+// game asks for some missing files all the time, and saves are written often).
+// A link of another name that points at the new file is not seen here.
+void forgetMissesFor(const std::string& writtenPath) {
+    const std::string written = fileNameOf(writtenPath);
     std::lock_guard<std::mutex> lock(g_lookupMutex);
+    ++g_lookupGeneration;
     for (auto it = g_lookups.begin(); it != g_lookups.end();) {
-        if (it->second.empty())
+        if (it->second.empty() && fileNameOf(it->first) == written)
             it = g_lookups.erase(it);
         else
             ++it;
@@ -197,14 +211,16 @@ static std::string resolve(const std::string& name, const std::vector<std::strin
 static std::string cachedResolve(const std::string& name, const std::vector<std::string>& roots,
                                  const std::vector<std::string>& searchPaths) {
     if (name.empty() || name[0] == '/') return resolve(name, roots, searchPaths);
+    uint64_t generation;
     {
         std::lock_guard<std::mutex> lock(g_lookupMutex);
         auto it = g_lookups.find(name);
         if (it != g_lookups.end()) return it->second;
+        generation = g_lookupGeneration;
     }
     std::string path = resolve(name, roots, searchPaths);
     std::lock_guard<std::mutex> lock(g_lookupMutex);
-    g_lookups[name] = path;
+    if (generation == g_lookupGeneration) g_lookups[name] = path;
     return path;
 }
 
@@ -345,7 +361,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
             savedErrno = errno;
         }
         if (ok && ::rename(temp.c_str(), fullPath.c_str()) == 0) {
-            forgetMisses();
+            forgetMissesFor(fullPath);
             // Makes the rename itself durable; the data is safe either way.
             int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
             if (dfd >= 0) {

@@ -342,6 +342,20 @@ TEST_F(FileLookupTest, AMissingFileAnswersEmptyAndIsLoggedOncePerName) {
     EXPECT_EQ(fu_->missingLookups(), (std::vector<std::string>{"gone.png", rootA_ + "/gone.plist"}));
 }
 
+// Misses are remembered, but a file written through FileUtils is found from
+// then on, under any search path or root, while other names still miss.
+TEST_F(FileLookupTest, AFileWrittenAfterALookupMissedIsFoundThen) {
+    fu_->setSearchPaths({"sp1", "sp2"});
+    const char* names[] = {"late.txt", "deep/late.txt", "other.txt"};
+    for (const char* name : names) EXPECT_FALSE(fu_->isFileExist(name)) << name;
+    ASSERT_TRUE(fu_->writeStringToFile("sp2 late", rootA_ + "/sp2/late.txt"));
+    ASSERT_TRUE(fs::create_directories(rootB_ + "/deep"));
+    ASSERT_TRUE(fu_->writeStringToFile("deep late", rootB_ + "/deep/late.txt"));
+    EXPECT_EQ(fu_->getStringFromFile("late.txt"), "sp2 late");
+    EXPECT_EQ(fu_->getStringFromFile("deep/late.txt"), "deep late");
+    EXPECT_FALSE(fu_->isFileExist("other.txt"));
+}
+
 TEST_F(PlatformTest, TheWritablePathIsMadeOnDemandAndEndsWithASlash) {
     auto* fu = eng::FileUtils::getInstance();
     fu->setWritablePath(writable_ + "/deeper/still");
