@@ -1,5 +1,6 @@
 #include "screens/LevelCompleteLayer.h"
 
+#include "board/BoardTypes.h"
 #include "board/LevelData.h"
 #include "core/DataManager.h"
 #include "engine/Actions.h"
@@ -122,7 +123,8 @@ void LevelCompleteLayer::rewardCoins() {
         for (size_t i = 0; i < gathered->count(); ++i) {
             auto* entry = gathered->at<eng::Dictionary>(i);
             if (!entry) break;
-            if (level::readInt(entry, "candyType") == 6) kind6 += level::readInt(entry, "candyNum");
+            if (level::readInt(entry, "candyType") == kCandyFruit6)
+                kind6 += level::readInt(entry, "candyNum");
         }
     }
     const unsigned total = flow::coinReward(earnedState_, storedState_, kind6);

@@ -6,10 +6,6 @@
 #include "screens/PopupParts.h"
 #include "screens/QuitLayer.h"
 
-namespace {
-constexpr int kZQuitOverPause = 100;
-}  // namespace
-
 PauseLayer* PauseLayer::create() {
     return eng::createObject<PauseLayer>();
 }
@@ -91,7 +87,7 @@ void PauseLayer::onQuit(eng::Object*) {
     if (closing_.isClosing()) return;
     DataManager::getInstance()->playEffect("click.mp3");
     if (eng::Node* parent = getParent()) {
-        if (QuitLayer* quit = QuitLayer::create()) parent->addChild(quit, kZQuitOverPause, kTagQuit);
+        if (QuitLayer* quit = QuitLayer::create()) parent->addChild(quit, kQuitFromPauseZ, kTagQuit);
     }
     leave();
 }

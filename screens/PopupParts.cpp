@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "board/BoardTypes.h"
 #include "board/LevelData.h"
 #include "core/DataManager.h"
 #include "core/UIUtils.h"
@@ -147,8 +148,7 @@ void addGoalRow(eng::Node* inner, const GoalRowStyle& style) {
     DataManager* dm = DataManager::getInstance();
     eng::Array* goals = dm->getCandyTarget();
     eng::Array* gathered = dm->getCandyGather();
-    const int mode = dm->getGameMode();
-    const bool iceMode = mode == 3 || mode == 4;
+    const bool iceMode = hasFrozenCoverGoal(dm->getGameMode());
     const size_t goalCount = goals ? goals->count() : 0;
     const int cells = static_cast<int>(goalCount) + (iceMode ? 1 : 0);
     if (cells == 0) return;
@@ -181,7 +181,7 @@ void addGoalRow(eng::Node* inner, const GoalRowStyle& style) {
     for (size_t i = 0; i < goalCount; ++i) {
         const int kind = readCount(goals, i, "candyType");
         char frame[32];
-        if (kind == 11)
+        if (kind == kGoalFlower)
             std::snprintf(frame, sizeof frame, "flw12.png");
         else
             std::snprintf(frame, sizeof frame, "fruit_%d_0.png", kind);
