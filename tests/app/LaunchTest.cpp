@@ -1,11 +1,9 @@
 // The launch through the native entry, as the app's load would run it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "app/GameApplication.h"
 #include "core/Engypter.h"
@@ -14,7 +12,6 @@
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/SaveWriter.h"
 #include "engine/UserDefault.h"
 #include "services/Lib_GameAbout.h"
 #include "services/Lib_PayManager.h"
@@ -139,11 +136,7 @@ TEST_F(LaunchTest, BackgroundStopsFramesAndMusic) {
 // saved before is on disk when the hook returns, even on a slow disk.
 TEST_F(LaunchTest, LeavingTheScreenPutsEverySaveOnDisk) {
     ASSERT_TRUE(launch());
-    eng::SaveWriter::instance().setWriteFunction(
-        [](const std::string& data, const std::string& path, std::string* error) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            return eng::FileUtils::getInstance()->writeStringToFile(data, path, error);
-        });
+    fmtest::slowDisk(20);
     DataManager::getInstance()->giveCurCoins(12);
     DataManager::getInstance()->setCurLevel(3);
     eng::Application::getInstance()->applicationDidEnterBackground();

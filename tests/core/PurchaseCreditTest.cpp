@@ -2,11 +2,9 @@
 // once however its answer arrives.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/CoinPacks.h"
@@ -16,7 +14,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Notification.h"
-#include "engine/SaveWriter.h"
 #include "services/Lib_PayJni.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/services/StoreTestSupport.h"
@@ -87,11 +84,7 @@ TEST_F(PurchaseCreditTest, EachPackCreditsItsCoins) {
 
 // Coins bought are on disk when the credit returns, even on a slow disk.
 TEST_F(PurchaseCreditTest, CoinsBoughtAreOnDiskAtOnce) {
-    eng::SaveWriter::instance().setWriteFunction(
-        [](const std::string& data, const std::string& path, std::string* error) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            return eng::FileUtils::getInstance()->writeStringToFile(data, path, error);
-        });
+    fmtest::slowDisk(20);
     ASSERT_TRUE(creditCoinPack(2));
     auto* onDisk = JSONConverter::sharedConverter()->dictionaryFrom(
         Engypter::DecryptionAES(coretest::readFile(storePath())).c_str());

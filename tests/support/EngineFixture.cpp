@@ -1,11 +1,13 @@
 #include "tests/support/EngineFixture.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/Audio.h"
 #include "engine/Display.h"
@@ -40,6 +42,14 @@ std::string assetsDir() {
 
 bool saved() {
     return eng::SaveWriter::instance().waitUntilDurable("test");
+}
+
+void slowDisk(int ms) {
+    eng::SaveWriter::instance().setWriteFunction(
+        [ms](const std::string& data, const std::string& path, std::string* error) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return eng::FileUtils::getInstance()->writeStringToFile(data, path, error);
+        });
 }
 
 std::string levelHead(int mode, int width, int height, int colours, int limit,

@@ -25,6 +25,10 @@ std::string makeTempDir();
 std::string assetsDir();
 // Waits until every store flushed so far is on disk; false when a write failed.
 bool saved();
+// Every write to disk first waits `ms` (a slow disk), so that a durable point
+// shows in what is on disk when it returns. The fixture's tear-down puts the
+// real disk back.
+void slowDisk(int ms);
 // A level file's text up to the goal list ({candyType, candyNum}) closed;
 // the caller adds the grids and the closing brace.
 std::string levelHead(int mode, int width, int height, int colours, int limit,
