@@ -2,7 +2,13 @@
 // made current, its goals published, a scene holding its play scene.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "core/DataManager.h"
+#include "core/DataSaver.h"
+#include "core/Engypter.h"
+#include "core/JSONConverter.h"
 #include "engine/Scene.h"
 #include "play/LevelStart.h"
 #include "tests/play/PlayTestSupport.h"
@@ -45,6 +51,25 @@ TEST_F(LevelStartTest, PublishesTheGoalsOfTheLevelItMakesCurrent) {
         ASSERT_NE(play, nullptr);
         EXPECT_EQ(play->getGameMode(), c.mode);
     }
+}
+
+// The life the goal popup takes just before is on disk when the start returns,
+// even on a slow disk: a kill in the level cannot give it back.
+TEST_F(LevelStartTest, TheLifeTakenToStartIsOnDiskWhenItReturns) {
+    const unsigned level = useLevel(LevelSpec());
+    DataManager* dm = DataManager::getInstance();
+    const unsigned lives = dm->getLifeCount();
+    ASSERT_TRUE(fmtest::saved());
+    fmtest::slowDisk(100);
+    dm->takeLife(1);
+    eng::Ref<eng::Scene> scene(play::startLevel(level));
+    ASSERT_NE(scene, nullptr);
+
+    std::ifstream in(writable_ + "/" + DataSaver::kFileName, std::ios::binary);
+    const std::string sealed((std::istreambuf_iterator<char>(in)), {});
+    auto* onDisk = JSONConverter::sharedConverter()->dictionaryFrom(Engypter::DecryptionAES(sealed).c_str());
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_EQ(onDisk->get<NumberValue>("qvrCurLife")->intValue(), static_cast<int>(lives) - 1);
 }
 
 TEST_F(LevelStartTest, ALevelThatCannotBePlayedAnswersNoScene) {
