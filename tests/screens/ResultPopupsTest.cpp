@@ -182,8 +182,9 @@ TEST_F(ResultPopupsTest, ClosingTheWinReplacesTheSceneOnlyAtTheEndOfTheFrame) {
     ASSERT_TRUE(playEnding(950, 30, 30));
     auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
     eng::Node* playing = screen();
+    fmtest::slowDisk(50);
     dynamic_cast<eng::MenuItem*>(named(win, "close"))->activate();
-    // The win is on disk when the handler returns.
+    // The win is on disk when the handler returns, even on a slow disk.
     std::ifstream saved(writable_ + "/UserDefault.xml");
     const std::string xml((std::istreambuf_iterator<char>(saved)), {});
     EXPECT_NE(xml.find("key=\"levelState950\" value=\"2\""), std::string::npos) << xml;
