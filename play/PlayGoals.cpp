@@ -1,6 +1,5 @@
 // The goal panel, the flights of collected pieces and the score bar.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "board/Box.h"
@@ -29,17 +28,10 @@ constexpr int kStaggerLast = 3;
 constexpr float kBumpTime = 0.125f;
 constexpr float kBarTime = 0.2f;
 
-std::string fruitFrame(int code) {
-    char frame[32];
-    std::snprintf(frame, sizeof frame, "fruit_%d_0.png", code);
-    return frame;
-}
-
 // The piece's frame as it flies to its goal icon.
 std::string flightFrame(int code) {
     if (code == kGoalIce) return "cover_ice.png";
-    if (code == kGoalFlower) return "flw12.png";
-    return fruitFrame(code);
+    return play::goalFrame(code);
 }
 
 // A "CandySumChanged" payload: count, goal code and the piece's world position.
@@ -119,7 +111,7 @@ void PlayScene::initLevelGoals(eng::Dictionary* config) {
         const int code = level::readInt(goal, "candyType", -1);
         const int count = level::readInt(goal, "candyNum");
         total += static_cast<unsigned>(std::max(count, 0));
-        addGoalIcon(code == kGoalFlower ? "flw12.png" : fruitFrame(code).c_str(), code, count, slot++, -16.f);
+        addGoalIcon(play::goalFrame(code).c_str(), code, count, slot++, -16.f);
     }
     if (dm->getCurJerryGoal() != 0)
         addGoalIcon("cover_ice1.png", kGoalIce, static_cast<int>(dm->getJerryGoal()), slot, -18.f);
@@ -278,7 +270,7 @@ void PlayScene::dropCandy(eng::Object* payload) {
     const float r = static_cast<float>(static_cast<double>(eng::Random::next()) / 4294967296.0);
     const eng::Point end(from.x + r * 400.f - 200.f, -100.f);
     eng::BezierConfig path{{(from.x + end.x) * 0.5f, (from.y + end.y) * 0.5f}, end, end};
-    eng::Sprite* fruit = play::frameSprite(fruitFrame(code));
+    eng::Sprite* fruit = play::frameSprite(play::goalFrame(code));
     fruit->setPosition(from);
     addChild(fruit, kZFlight);
     const float t = play::flightTime(from, end);

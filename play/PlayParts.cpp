@@ -1,5 +1,6 @@
 #include "play/PlayParts.h"
 
+#include "board/BoardTypes.h"
 #include "board/Box.h"
 #include "core/DataManager.h"
 
@@ -19,6 +20,11 @@ eng::MenuItemSprite* frameButton(const std::string& frame, float pressedScale,
     eng::Sprite* pressed = frameSprite(frame);
     pressed->setScale(pressedScale);
     return eng::MenuItemSprite::create(frameSprite(frame), pressed, callback);
+}
+
+std::string goalFrame(int code) {
+    if (code == kGoalFlower) return "flw12.png";
+    return "fruit_" + std::to_string(code) + "_0.png";
 }
 
 std::string number(int n) {

@@ -20,6 +20,9 @@ eng::Sprite* frameSprite(const std::string& frame);
 // A button of one frame; the pressed look is the same frame scaled.
 eng::MenuItemSprite* frameButton(const std::string& frame, float pressedScale,
                                  const eng::MenuCallback& callback);
+// The picture of a goal of that code in the goal panels: the flower's own
+// frame, or the fruit's first frame.
+std::string goalFrame(int code);
 // "%d".
 std::string number(int n);
 // Centre of a node in world space.

@@ -1,10 +1,10 @@
 #include "play/TargetTipLayer.h"
 
-#include <cstdio>
-
+#include "board/BoardTypes.h"
 #include "core/DataManager.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
+#include "play/PlayParts.h"
 
 namespace {
 constexpr uint8_t kDimOpacity = 125;
@@ -100,12 +100,7 @@ TargetSymbol* TargetSymbol::create(int kind, int type) {
 }
 
 bool TargetSymbol::init(int kind, int type) {
-    char frame[32];
-    if (kind == 0 && type != 11)
-        std::snprintf(frame, sizeof frame, "fruit_%d_0.png", type);
-    else if (kind == 1 && type == 1)
-        std::snprintf(frame, sizeof frame, "cover_ice.png");
-    else
-        std::snprintf(frame, sizeof frame, "flw12.png");
-    return initWithSpriteFrameName(frame);
+    if (kind == 1 && type == 1) return initWithSpriteFrameName("cover_ice.png");
+    // Every other kind shows the flower.
+    return initWithSpriteFrameName(play::goalFrame(kind == 0 ? type : kGoalFlower));
 }

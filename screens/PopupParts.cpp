@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 
 #include "board/BoardTypes.h"
@@ -180,12 +179,7 @@ void addGoalRow(eng::Node* inner, const GoalRowStyle& style) {
 
     for (size_t i = 0; i < goalCount; ++i) {
         const int kind = readCount(goals, i, "candyType");
-        char frame[32];
-        if (kind == kGoalFlower)
-            std::snprintf(frame, sizeof frame, "flw12.png");
-        else
-            std::snprintf(frame, sizeof frame, "fruit_%d_0.png", kind);
-        eng::Sprite* picture = play::frameSprite(frame);
+        eng::Sprite* picture = play::frameSprite(play::goalFrame(kind));
         picture->setTag(kind);
         addCell(picture, static_cast<int>(i), readCount(goals, i, "candyNum"),
                 readCount(gathered, i, "candyNum"));
