@@ -372,7 +372,7 @@ void Candy::fall() {
     queuePendingWaits();
     if (actions_.empty()) return;
     eng::Ref<Candy> self(this);
-    auto* path = eng::Sequence::create(std::vector<eng::FiniteTimeAction*>(actions_.begin(), actions_.end()));
+    auto* path = eng::Sequence::create(actions_);
     runAction(eng::Sequence::create(
         eng::EaseIn::create(path, 1.2f),
         eng::Spawn::create(eng::CallFunc::create([self]() { self->onCandyFallEnd(); }),

@@ -37,6 +37,13 @@ std::vector<FiniteTimeAction*> actionsOfArray(const Array* array, const char* wh
     return out;
 }
 
+FiniteTimeAction* rawAction(FiniteTimeAction* a) {
+    return a;
+}
+FiniteTimeAction* rawAction(const Ref<FiniteTimeAction>& a) {
+    return a.get();
+}
+
 // Fresh copies of a composite's parts.
 template <class Parts>
 std::vector<FiniteTimeAction*> clonedParts(const Parts& parts) {
@@ -510,12 +517,12 @@ Sequence* Sequence::create(const Array* actions) {
     return create(actionsOfArray(actions, "Sequence"));
 }
 
-bool Sequence::init(FiniteTimeAction* const* actions, size_t n) {
-    parts_.clear();
-    parts_.reserve(n);
+template <class Item>
+bool Sequence::initFrom(const Item* actions, size_t n) {
+    parts_.reset(n);
     float total = 0.f;
     for (size_t i = 0; i < n; ++i) {
-        FiniteTimeAction* a = actions[i];
+        FiniteTimeAction* a = rawAction(actions[i]);
         if (!a) {
             log("Sequence: skipping a null action");
             continue;
@@ -524,6 +531,12 @@ bool Sequence::init(FiniteTimeAction* const* actions, size_t n) {
         total += a->getDuration();
     }
     return initWithDuration(total);
+}
+bool Sequence::init(FiniteTimeAction* const* actions, size_t n) {
+    return initFrom(actions, n);
+}
+bool Sequence::init(const Ref<FiniteTimeAction>* actions, size_t n) {
+    return initFrom(actions, n);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -598,8 +611,7 @@ Spawn* Spawn::create(const Array* actions) {
 }
 
 bool Spawn::init(FiniteTimeAction* const* actions, size_t n) {
-    parts_.clear();
-    parts_.reserve(n);
+    parts_.reset(n);
     float longest = 0.f;
     for (size_t i = 0; i < n; ++i) {
         FiniteTimeAction* a = actions[i];

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Action.h"
+#include "engine/InlineList.h"
 #include "engine/Types.h"
 
 namespace eng {
@@ -398,10 +399,15 @@ public:
         FiniteTimeAction* const parts[] = {first, rest...};
         return createObject<Sequence>(&parts[0], sizeof parts / sizeof parts[0]);
     }
+    // A list the caller keeps, read in place.
+    static Sequence* create(const std::vector<Ref<FiniteTimeAction>>& actions) {
+        return createObject<Sequence>(actions.data(), actions.size());
+    }
     // The FiniteTimeActions of the array, in order.
     static Sequence* create(const Array* actions);
     bool init(const std::vector<FiniteTimeAction*>& actions) { return init(actions.data(), actions.size()); }
     bool init(FiniteTimeAction* const* actions, size_t n);
+    bool init(const Ref<FiniteTimeAction>* actions, size_t n);
 
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -419,8 +425,11 @@ private:
         float start;
         State state;
     };
-    std::vector<Part> parts_;
+    InlineList<Part, 4> parts_;
     size_t current_ = 0;
+
+    template <class Item>
+    bool initFrom(const Item* actions, size_t n);
 };
 
 // Runs its actions side by side, all from the same start; it lasts as long
@@ -453,7 +462,7 @@ private:
         Ref<FiniteTimeAction> action;
         bool done;
     };
-    std::vector<Part> parts_;
+    InlineList<Part, 3> parts_;
 };
 
 // Runs the action `times` times, restarting it from the state it left.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,6 +142,40 @@ TEST_F(ActionTest, SequenceFiresEachCallbackOnceOnItsFrame) {
     EXPECT_EQ(calls, want);
     EXPECT_FLOAT_EQ(n->getPositionX(), 60.f);
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+// Composites keep a few parts inside themselves and longer lists on the heap;
+// either way every part runs in order, and the parts go with the composite.
+TEST_F(ActionTest, CompositesOfAnyLengthRunEveryPartAndReleaseThem) {
+    for (const bool spawn : {false, true}) {
+        for (size_t n = 1; n <= 9; ++n) {
+            SCOPED_TRACE((spawn ? "spawn of " : "sequence of ") + std::to_string(n));
+            Node* node = addNode();
+            auto token = std::make_shared<int>(0);
+            std::vector<size_t> order;
+            std::vector<Ref<FiniteTimeAction>> held;
+            for (size_t i = 0; i < n; ++i) {
+                held.emplace_back(Sequence::create(
+                    DelayTime::create(0.1f), CallFunc::create([&order, token, i] { order.push_back(i); })));
+            }
+            FiniteTimeAction* whole = nullptr;
+            if (spawn) {
+                std::vector<FiniteTimeAction*> parts;
+                for (auto& a : held) parts.push_back(a.get());
+                whole = Spawn::create(parts);
+            } else {
+                whole = Sequence::create(held);
+            }
+            held.clear();
+            node->runAction(whole);
+            stepFrames(static_cast<int>(n) * 6 + 10);
+            std::vector<size_t> want(n);
+            for (size_t i = 0; i < n; ++i) want[i] = i;
+            EXPECT_EQ(order, want);
+            EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+            EXPECT_EQ(token.use_count(), 1);
+        }
+    }
 }
 
 TEST_F(ActionTest, InstantsFireExactlyOnceHoweverTimeReachesThem) {
