@@ -88,6 +88,12 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Asked at every settings flush: one stat, without a path object built for it.
+bool isFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // A folder under the temp dir that only we own; a name someone else planted
 // (another user's folder or a symlink) is not used.
 std::string privateTempFolder() {
@@ -388,8 +394,8 @@ bool FileUtils::removeFile(const std::string& fullPath) const {
 }
 
 bool FileUtils::createDirectory(const std::string& path) const {
+    if (isFolder(path)) return true;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return true;
     forgetLookups();
     std::filesystem::create_directories(path, ec);
     if (std::filesystem::is_directory(path)) return true;
