@@ -144,15 +144,15 @@ void Dictionary::setObject(Object* o, const std::string& key) {
         return;
     }
     o->retain();
-    auto it = map_.find(key);
-    if (it != map_.end()) {
-        Object* old = it->second;
-        it->second = o;
-        old->release();
+    // One lookup, whether the key is new or taken.
+    auto [it, added] = map_.try_emplace(key, o);
+    if (added) {
+        keys_.push_back(key);
         return;
     }
-    map_[key] = o;
-    keys_.push_back(key);
+    Object* old = it->second;
+    it->second = o;
+    old->release();
 }
 
 void Dictionary::removeObjectForKey(const std::string& key) {
