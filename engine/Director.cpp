@@ -196,6 +196,9 @@ void Director::step(float dt) {
     ++frames_;
     gameTime_ += dt;
     Clock::onFrame(dt);
+    // Settings changed during the frame go to the save writer once, at its end.
+    SaveWriter& writer = SaveWriter::instance();
+    writer.frameBegins();
 
     // 1. Work handed over from other threads. The lists trade places, so
     //    both keep their room from frame to frame.
@@ -225,6 +228,9 @@ void Director::step(float dt) {
 
     // 6. Pool.
     AutoreleasePool::instance().drain();
+
+    // 7. Saves asked for during the frame.
+    writer.frameEnds();
 }
 
 void Director::end() {

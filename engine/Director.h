@@ -6,7 +6,8 @@
 //   3. the scheduler: per-frame updates by priority, then interval timers;
 //   4. actions;
 //   5. a scene replacement asked for during the frame;
-//   6. the autorelease pool drain.
+//   6. the autorelease pool drain;
+//   7. the hand-over of the saves asked for during the frame.
 // While animation is stopped, step() does nothing and game time stands still.
 #pragma once
 

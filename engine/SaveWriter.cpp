@@ -41,6 +41,33 @@ void SaveWriter::write(const std::string& fullPath, std::string content) {
     wake_.notify_one();
 }
 
+void SaveWriter::handOverSoon(const void* store, std::function<void()> handOver) {
+    if (frameDepth_ == 0) {
+        handOver();
+        return;
+    }
+    for (auto& entry : soon_)
+        if (entry.first == store) return;
+    soon_.emplace_back(store, std::move(handOver));
+}
+
+void SaveWriter::handOverWaiting() {
+    // A hand-over that itself waits finds the list already in hand.
+    if (handingOver_) return;
+    handingOver_ = true;
+    while (!soon_.empty()) {
+        running_.swap(soon_);
+        for (auto& entry : running_) entry.second();
+        running_.clear();
+    }
+    handingOver_ = false;
+}
+
+void SaveWriter::frameEnds() {
+    if (frameDepth_ > 0) --frameDepth_;
+    if (frameDepth_ == 0) handOverWaiting();
+}
+
 void SaveWriter::retryFailed() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -71,6 +98,7 @@ void SaveWriter::requeueFailed() {
 }
 
 bool SaveWriter::waitUntilDurable(const char* what, double timeoutSeconds) {
+    handOverWaiting();
     retryFailed();
     std::vector<std::string> notWritten;
     bool inTime;

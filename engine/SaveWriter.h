@@ -10,6 +10,11 @@
 // run of failures of that file) and is tried again at the next hand-over or
 // durable point.
 //
+// Stores hand their snapshots over through handOverSoon(): inside a frame the
+// hand-over waits for the frame's end, so a burst of changes in one frame
+// makes one snapshot; outside a frame it runs at once. Whatever waits is
+// handed over before any durable wait, so a durable point still sees it.
+//
 // A durable point is where the game shows something the player may rely on
 // (a level result, coins bought, a life taken, leaving the screen, the end):
 // waitUntilDurable() returns once everything handed over is on disk. The
@@ -26,6 +31,8 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -41,6 +48,15 @@ public:
     // Blocks until everything handed over is on disk, at most timeoutSeconds.
     // `what` names the durable point in the log line of a failure.
     bool waitUntilDurable(const char* what, double timeoutSeconds = kDurableWaitSeconds);
+
+    // Game thread. Runs handOver at the end of the running frame (once per
+    // store however often it is asked), or at once when no frame runs.
+    void handOverSoon(const void* store, std::function<void()> handOver);
+    // Game thread: runs the hand-overs that wait.
+    void handOverWaiting();
+    // The director brackets each frame; its end runs what waits.
+    void frameBegins() { ++frameDepth_; }
+    void frameEnds();
 
     // Hands the writes that failed over again.
     void retryFailed();
@@ -86,6 +102,13 @@ private:
     uint64_t written_ = 0;
     WriteFunction writeFn_;
     std::thread thread_;
+
+    // Game thread only.
+    using HandOver = std::pair<const void*, std::function<void()>>;
+    std::vector<HandOver> soon_;
+    std::vector<HandOver> running_;  // soon_'s entries while they run; keeps its room
+    int frameDepth_ = 0;
+    bool handingOver_ = false;
 };
 
 }  // namespace eng

@@ -208,12 +208,24 @@ bool UserDefault::hasKey(const char* key) {
     return find(key) != nullptr;
 }
 
+UserDefault::~UserDefault() {
+    if (handOverAsked_) SaveWriter::instance().handOverWaiting();
+}
+
 void UserDefault::flush() {
     ensureLoaded();
     if (!dirty_) {
         SaveWriter::instance().retryFailed();
         return;
     }
+    if (handOverAsked_) return;
+    handOverAsked_ = true;
+    SaveWriter::instance().handOverSoon(this, [this] { handOver(); });
+}
+
+void UserDefault::handOver() {
+    handOverAsked_ = false;
+    if (!dirty_) return;
     dirty_ = false;
     std::string xml;
     xml.reserve(lastFileBytes_ + 64);
@@ -237,6 +249,8 @@ void UserDefault::flush() {
 }
 
 void UserDefault::reload() {
+    // What a flush asked for is written before the values go.
+    if (handOverAsked_) SaveWriter::instance().handOverWaiting();
     values_.clear();
     loaded_ = false;
 }

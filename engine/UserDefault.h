@@ -1,7 +1,8 @@
 // The user-default key-value store, kept in a file in the writable path.
 // Reads and writes work on the values in memory; flush() hands a snapshot of
 // them to the save writer, which puts it on disk through a temporary file and
-// a rename without holding up the game thread. A damaged file, or one over
+// a rename without holding up the game thread. Inside a frame the snapshot is
+// made once, at the frame's end, however many flushes the frame asked for. A damaged file, or one over
 // kMaxFileBytes, loads as empty with one log line.
 #pragma once
 
@@ -15,6 +16,7 @@ namespace eng {
 class UserDefault {
 public:
     static UserDefault* getInstance();
+    ~UserDefault();
     static const char* fileName() { return "UserDefault.xml"; }
     static constexpr size_t kMaxFileBytes = 4u << 20;
 
@@ -33,7 +35,9 @@ public:
     bool hasKey(const char* key);
 
     // Hands the values to the save writer when they changed since the last
-    // flush (else tries a failed write again); returns at once. A failed
+    // flush (else tries a failed write again); returns at once. Inside a
+    // frame the hand-over happens at the frame's end or at a durable wait
+    // before it, and holds every change made until then. A failed
     // write keeps the previous file and is logged by the writer.
     void flush();
 
@@ -46,9 +50,11 @@ private:
     // Found by the caller's text, without a string made for each lookup.
     std::map<std::string, std::string, std::less<>> values_;
     bool loaded_ = false;
-    bool dirty_ = false;        // changed since the last hand-over
-    size_t lastFileBytes_ = 0;  // room the next snapshot is likely to need
+    bool dirty_ = false;          // changed since the last hand-over
+    bool handOverAsked_ = false;  // a flush waits for the frame's end
+    size_t lastFileBytes_ = 0;    // room the next snapshot is likely to need
     void ensureLoaded();
+    void handOver();
     const std::string* find(const char* key);
 };
 

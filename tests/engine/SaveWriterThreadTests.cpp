@@ -105,6 +105,45 @@ TEST_F(SaveWriterThreadTest, FlushesWhileTheWriterWritesCoalesceInOrder) {
     EXPECT_EQ(ud->getIntegerForKey("count"), kFlushes);
 }
 
+// Flushes inside a frame make one snapshot, at the frame's end; a durable
+// wait or a reload inside the frame still finds every earlier flush on disk.
+TEST_F(SaveWriterThreadTest, FlushesInAFrameAreHandedOverOnceAndBeforeAnyWaitInIt) {
+    DiskProbe disk;
+    auto* ud = eng::UserDefault::getInstance();
+    const std::string path = ud->filePath();
+    auto countOnDisk = [&] {
+        const std::string xml = readRaw(path), marker = "key=\"count\" value=\"";
+        size_t at = xml.find(marker);
+        return at == std::string::npos ? -1 : std::stoi(xml.substr(at + marker.size()));
+    };
+    auto* director = eng::Director::getInstance();
+
+    director->runOnGameThread([&] {
+        for (int i = 1; i <= 3; ++i) {
+            ud->setIntegerForKey("count", i);
+            ud->flush();
+        }
+    });
+    fmtest::stepFrames(1);
+    ASSERT_TRUE(fmtest::saved());
+    EXPECT_EQ(disk.writtenTo(path).size(), 1u);
+    EXPECT_EQ(countOnDisk(), 3);
+
+    director->runOnGameThread([&] {
+        ud->setIntegerForKey("count", 4);
+        ud->flush();
+        EXPECT_TRUE(eng::SaveWriter::instance().waitUntilDurable("test"));
+        EXPECT_EQ(countOnDisk(), 4);
+        ud->setIntegerForKey("count", 5);
+        ud->flush();
+        ud->reload();
+        EXPECT_EQ(ud->getIntegerForKey("count"), 5);
+    });
+    fmtest::stepFrames(1);
+    ASSERT_TRUE(fmtest::saved());
+    EXPECT_EQ(countOnDisk(), 5);
+}
+
 // Two files handed over in turns: each one's states land in order, and the
 // one the writer is busy with does not hold the other back for ever.
 TEST_F(SaveWriterThreadTest, EachFileLandsItsStatesInOrder) {
