@@ -1,7 +1,6 @@
 #include "core/Engypter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "core/AES.h"
@@ -59,9 +58,7 @@ std::string Engypter::DecryptionAES(const std::string& text, const std::string& 
     for (size_t i = m - (valid ? p : 0); valid && i < m; ++i) valid = out[i] == p;
     if (!valid) {
         std::fill(out.begin(), out.end(), 0);
-        std::printf("去填充失败！解密出错！！\n");
-        std::fflush(stdout);
-        eng::logDebug("cipher text: bad padding");
+        eng::logDebug("去填充失败！解密出错！！ (cipher text: bad padding)");
         return std::string();
     }
     size_t len = m - p;
