@@ -1,20 +1,25 @@
 // The level's result popups over a running play scene: the win and its
-// bookkeeping, next and retry, the offer to play on and giving up, the
-// failure, and the back key under a popup opened above them.
+// bookkeeping, its coin reward and video, next and retry, the offer to play
+// on and giving up, the failure and its retry without lives, the advertising
+// clock, and the back key under a popup opened above them.
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/DataManager.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "screens/BuyLife.h"
 #include "screens/LevelCompleteLayer.h"
 #include "screens/LevelFailedLayer.h"
 #include "screens/LevelGoalLayer.h"
 #include "screens/LevelProgressLayer.h"
 #include "screens/PopupParts.h"
+#include "services/QBLT_Advertise.h"
 #include "tests/screens/ScreensTestSupport.h"
 #include "tests/support/FakeJava.h"
 #include "ui/VQLabelAtlas.h"
@@ -35,9 +40,10 @@ protected:
     }
 
     // The play scene of `level`, the farthest level so far, ending with this score.
-    PlayScene* playEnding(unsigned level, unsigned score, unsigned goal) {
-        writeLevel(level, playtest::LevelSpec());
-        useLevelText(level, playtest::LevelSpec().json());
+    PlayScene* playEnding(unsigned level, unsigned score, unsigned goal,
+                          const playtest::LevelSpec& spec = playtest::LevelSpec()) {
+        writeLevel(level, spec);
+        useLevelText(level, spec.json());
         dm()->setFarthest(level);
         if (!start()) return nullptr;
         dm()->setCurLevelScore(score);
@@ -120,6 +126,72 @@ TEST_F(ResultPopupsTest, TheStarsComeAfterTheSlideInAndTheRewardCountsUp) {
     EXPECT_EQ(dm()->getLifeCount(), dm()->getLifeLimit());
 }
 
+TEST_F(ResultPopupsTest, TheRewardAddsTheGatheredKindSixPiecesToTheNewStars) {
+    playtest::LevelSpec spec;
+    spec.goals = {{3, 30}, {6, 10}};
+    const struct {
+        const char* what;
+        int stored;
+        unsigned score;  // against a goal of 30
+        int gathered3, gathered6;
+        unsigned coins;
+    } cases[] = {
+        {"a first one-star win", kLevelOpen, 30, 30, 7, 1 + 7},
+        {"a replay of a three-star win", kLevelThreeStars, 60, 30, 5, 5},
+        {"only other kinds gathered", kLevelOpen, 45, 40, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCase(&c == &cases[0]);
+        ASSERT_TRUE(playEnding(950, c.score, 30, spec));
+        dm()->setCurLevelState(c.stored);
+        dm()->setCandyGather(c.gathered3, 3);
+        dm()->setCandyGather(c.gathered6, 6);
+        ASSERT_EQ(dm()->getCandyGatherNum(6), c.gathered6);
+        auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
+        fmtest::stepSeconds(0.6f);
+        EXPECT_EQ(dm()->getCurCoins(), c.coins);
+        EXPECT_EQ(win->getBonusLabel()->getTargetNumber(), static_cast<int>(c.coins));
+    }
+}
+
+TEST_F(ResultPopupsTest, AVideoWatchedToTheEndPaysFiveCoinsOnceAndPutsItsButtonAway) {
+    ASSERT_TRUE(playEnding(950, 30, 30));
+    dm()->setCurLevelState(kLevelOneStar);  // no star coins: only the video pays
+    auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
+    fmtest::stepSeconds(0.6f);
+    ASSERT_EQ(dm()->getCurCoins(), 0u);
+    eng::MenuItem* video = win->getVideoButton();
+    ASSERT_EQ(video, named(win, "video"));
+    auto plusFive = [&] {
+        int n = 0;
+        win->walk([&](eng::Node* node) {
+            auto* label = dynamic_cast<eng::Label*>(node);
+            n += label && label->getString() == "+5";
+        });
+        return n;
+    };
+
+    tapNode(video);
+    QBLT_Advertise::WOLM_showRewardVideoComplete(false);
+    EXPECT_EQ(dm()->getCurCoins(), 0u);
+    EXPECT_TRUE(video->isVisible());
+    EXPECT_TRUE(video->isEnabled());
+
+    tapNode(video);
+    QBLT_Advertise::WOLM_showRewardVideoComplete(true);
+    EXPECT_EQ(dm()->getCurCoins(), 5u);
+    EXPECT_FALSE(video->isVisible());
+    EXPECT_FALSE(video->isEnabled());
+    EXPECT_EQ(plusFive(), 1);
+    // The coin rises, fades and goes; the hidden button takes no tap.
+    fmtest::stepSeconds(2.f);
+    EXPECT_EQ(plusFive(), 0);
+    tapNode(video);
+    fmtest::stepFrames(1);
+    EXPECT_EQ(dm()->getCurCoins(), 5u);
+}
+
 TEST_F(ResultPopupsTest, NextAfterLevel1199OpensLevel1200AndOnlyTheLastWinEndsTheGame) {
     ASSERT_TRUE(playEnding(1199, 60, 30));
     writeLevel(1200, playtest::LevelSpec());
@@ -160,6 +232,33 @@ TEST_F(ResultPopupsTest, WinsAskForAnInterstitialExceptOnRateLevelsAndEveryFailu
         fmtest::FakeJava java;
         ASSERT_TRUE(scene_->openResultPopup(c.tag));
         EXPECT_EQ(java.count("runOnUIMainThread"), c.requests);
+    }
+}
+
+TEST_F(ResultPopupsTest, AWinOrAFailureRestartsTheAdvertisingClockOnlyAfterItsPause) {
+    const struct {
+        int tag;
+        int64_t ranMs;  // since the clock started
+        int boughtCoins;
+        bool restarted;
+    } cases[] = {
+        {kTagLevelComplete, 240'000, 0, true},  {kTagLevelComplete, 239'000, 0, false},
+        {kTagLevelComplete, 300'000, 1, false}, {kTagLevelFailed, 240'000, 0, true},
+        {kTagLevelFailed, 239'000, 0, false},   {kTagLevelFailed, 300'000, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.tag == kTagLevelFailed ? "failed" : "won") << " after "
+                                        << c.ranMs << " ms" << (c.boughtCoins ? ", coins bought" : ""));
+        freshCase(&c == &cases[0]);
+        ASSERT_TRUE(playEnding(950, 30, 30));
+        dm()->resetLastPlayTime();
+        dm()->setLastPlayTime();
+        const uint64_t started = dm()->getLastPlayTime();
+        ASSERT_NE(started, 0u);
+        eng::Clock::advanceMs(c.ranMs);
+        dm()->setIsBuyAnyCoin(static_cast<unsigned>(c.boughtCoins));
+        ASSERT_TRUE(scene_->openResultPopup(c.tag));
+        EXPECT_EQ(dm()->getLastPlayTime(), c.restarted ? 0u : started);
     }
 }
 
@@ -346,6 +445,42 @@ TEST_F(ResultPopupsTest, RetryAfterAFailureReplaysTheSameLevelForALife) {
     EXPECT_NE(again, before);
     EXPECT_EQ(dm()->getCurLevel(), 950u);
     EXPECT_EQ(dm()->getLifeCount(), dm()->getLifeLimit() - 1);
+}
+
+TEST_F(ResultPopupsTest, RetryWithoutLivesOpensBuyLivesInsideTheFailure) {
+    const struct {
+        const char* how;
+        bool button;  // else the second retry path
+        bool toldToPlayOn;
+    } cases[] = {{"the retry button", true, true}, {"the second retry path", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        freshCase(&c == &cases[0]);
+        ASSERT_TRUE(playEnding(950, 0, 30));
+        dm()->takeLife(dm()->getLifeCount());
+        auto* failed = open<LevelFailedLayer>(kTagLevelFailed);
+        eng::Node* playing = screen();
+        fmtest::stepSeconds(0.5f);
+        if (c.button) {
+            tapNamed(failed, "retry");
+        } else {
+            failed->retry();
+            fmtest::stepSeconds(0.15f);
+        }
+        BuyLife* buyLife = nullptr;
+        for (eng::Node* child : failed->getChildren())
+            if (auto* b = dynamic_cast<BuyLife*>(child)) buyLife = b;
+        ASSERT_NE(buyLife, nullptr);
+        EXPECT_EQ(eng::Director::getInstance()->getNextScene(), nullptr);
+        EXPECT_EQ(screen(), playing);
+        EXPECT_EQ(scene_->getChildByTag(kTagLevelFailed), failed);
+        EXPECT_EQ(dm()->getLifeCount(), 0u);
+        // Told to play on, it leaves with the slide-out sound; else silently.
+        eng::Audio::getInstance()->records().clear();
+        buyLife->checkShouldPlayOn();
+        EXPECT_EQ(eng::Audio::getInstance()->effectsPlayed(),
+                  c.toldToPlayOn ? std::vector<std::string>{"remind_up.mp3"} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(ResultPopupsTest, ClosingAFailureGoesToTheMapAfterItsFade) {
