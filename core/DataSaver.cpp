@@ -1,6 +1,7 @@
 #include "core/DataSaver.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +42,8 @@ void DataSaver::init() {
     const auto size = opened ? std::filesystem::file_size(path_, ec) : 0;
     if (!opened) {
         const int why = errno;
-        eng::logDebug("open file error: %s", path_.c_str());
+        std::printf("open file error: %s\n", path_.c_str());
+        std::fflush(stdout);
         // No file is a first launch; anything else is worth a warning.
         if (why != ENOENT)
             eng::log("%s: cannot be opened (%s), the store starts empty", path_.c_str(), std::strerror(why));

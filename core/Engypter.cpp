@@ -1,6 +1,7 @@
 #include "core/Engypter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "core/AES.h"
@@ -58,7 +59,9 @@ std::string Engypter::DecryptionAES(const std::string& text, const std::string& 
     for (size_t i = m - (valid ? p : 0); valid && i < m; ++i) valid = out[i] == p;
     if (!valid) {
         std::fill(out.begin(), out.end(), 0);
-        eng::logDebug("去填充失败！解密出错！！ (cipher text: bad padding)");
+        std::printf("去填充失败！解密出错！！\n");
+        std::fflush(stdout);
+        eng::logDebug("cipher text: bad padding");
         return std::string();
     }
     size_t len = m - p;
