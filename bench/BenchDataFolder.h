@@ -14,7 +14,10 @@ namespace benchdata {
 class DataFolder {
 public:
     DataFolder() {
-        std::string dir = (std::filesystem::temp_directory_path() / "fmbench-XXXXXX").string();
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string dir = (base / "fmbench-XXXXXX").string();
         if (mkdtemp(&dir[0])) path_ = dir;
         eng::FileUtils::getInstance()->setWritablePath(path_);
     }

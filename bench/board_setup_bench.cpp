@@ -31,11 +31,17 @@ void BM_BuildBusiestBoard(benchmark::State& state) {
     director->setOpenGLView(eng::GLView::create("bench"));
     director->getOpenGLView()->setFrameSize(720, 1280);
 
-    const std::string tmp = std::filesystem::temp_directory_path() / "board_setup_bench";
-    std::filesystem::create_directories(tmp + "/level");
+    std::error_code ec;
+    const std::string tmp = std::filesystem::temp_directory_path(ec) / "board_setup_bench";
     const std::string assets = FM_ASSETS_DIR;
-    std::filesystem::copy_file(assets + "/level/level020.txt", tmp + "/level/level920.txt",
-                               std::filesystem::copy_options::overwrite_existing);
+    if (!ec) std::filesystem::create_directories(tmp + "/level", ec);
+    if (!ec)
+        std::filesystem::copy_file(assets + "/level/level020.txt", tmp + "/level/level920.txt",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        state.SkipWithError(("cannot copy the level into " + tmp + ": " + ec.message()).c_str());
+        return;
+    }
     auto* files = eng::FileUtils::getInstance();
     files->setWritablePath(tmp);
     files->setAssetRoots({tmp, assets});
@@ -66,7 +72,7 @@ void BM_BuildBusiestBoard(benchmark::State& state) {
     }
     director->reset();
     DataManager::purgeInstance();
-    std::filesystem::remove_all(tmp);
+    std::filesystem::remove_all(tmp, ec);
 }
 BENCHMARK(BM_BuildBusiestBoard)->Unit(benchmark::kMicrosecond);
 

@@ -398,7 +398,10 @@ bool FileUtils::createDirectory(const std::string& path) const {
     std::error_code ec;
     forgetLookups();
     std::filesystem::create_directories(path, ec);
-    if (std::filesystem::is_directory(path)) return true;
+    // The error-code forms throughout: a name too long or a loop of links is a failure, not a throw.
+    std::error_code statEc;
+    if (std::filesystem::is_directory(path, statEc)) return true;
+    if (!ec) ec = statEc;
     log("FileUtils: cannot create folder %s: %s", path.c_str(),
         ec ? ec.message().c_str() : "a file of that name exists");
     return false;

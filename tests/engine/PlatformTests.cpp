@@ -363,6 +363,29 @@ TEST_F(PlatformTest, TheWritablePathIsMadeOnDemandAndEndsWithASlash) {
     EXPECT_TRUE(fs::is_directory(writable_ + "/deeper/still"));
 }
 
+// Paths the file system refuses are a logged failure, never a throw.
+TEST_F(PlatformTest, AFolderThatCannotBeMadeIsALoggedFailure) {
+    fs::create_directory_symlink("loop", writable_ + "/loop");
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"a name longer than the file system takes", writable_ + "/" + std::string(256, 'a')},
+        {"a loop of symbolic links", writable_ + "/loop/x"},
+        {"a file in the way", writable_ + "/file/x"},
+    };
+    writeRaw(writable_ + "/file", "");
+    auto* fu = eng::FileUtils::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::LogRecorder::clear();
+        EXPECT_FALSE(fu->createDirectory(c.path));
+        EXPECT_EQ(eng::LogRecorder::count("cannot create folder"), 1u);
+        fu->setWritablePath(c.path);
+        EXPECT_EQ(fu->getWritablePath(), c.path + "/");
+    }
+}
+
 // ---- notifications ----
 
 TEST_F(PlatformTest, ObserversChangedDuringAPostAreNeitherSkippedNorRepeated) {
