@@ -40,6 +40,8 @@ void DataSaver::init() {
     const bool opened = static_cast<bool>(in);
     std::error_code ec;
     const auto size = opened ? std::filesystem::file_size(path_, ec) : 0;
+    // Said once: a file refused for its size is not also called unreadable.
+    bool said = false;
     if (!opened) {
         const int why = errno;
         std::printf("open file error: %s\n", path_.c_str());
@@ -49,6 +51,7 @@ void DataSaver::init() {
             eng::log("%s: cannot be opened (%s), the store starts empty", path_.c_str(), std::strerror(why));
     } else if (!ec && size > kMaxFileBytes) {
         eng::log("%s is over %zu MB; the store starts empty", path_.c_str(), kMaxFileBytes >> 20);
+        said = true;
     } else {
         // Lines joined without their breaks; reading stops past the cap, should the file grow meanwhile.
         std::string line;
@@ -58,13 +61,14 @@ void DataSaver::init() {
         }
         if (text.size() > kMaxFileBytes) {
             eng::log("%s is over %zu MB; the store starts empty", path_.c_str(), kMaxFileBytes >> 20);
+            said = true;
             text.clear();
         }
     }
     if (!text.empty()) text = decode(text);
     eng::Dictionary* loaded = JSONConverter::sharedConverter()->dictionaryFrom(text.c_str(), text.size());
     if (!loaded) {
-        if (opened) eng::log("%s: unreadable, the store starts empty", path_.c_str());
+        if (opened && !said) eng::log("%s: unreadable, the store starts empty", path_.c_str());
         loaded = eng::Dictionary::create();
     }
     values_ = loaded;

@@ -82,6 +82,8 @@ TEST_F(InputFileTest, AFileOverItsCapIsRefusedWithOneLine) {
         coretest::writeFile(c.path, c.make(c.cap + 1));
         EXPECT_FALSE(c.loaded()) << "one byte over";
         EXPECT_EQ(eng::LogRecorder::count(c.line), 1u);
+        // The one line about the file: not also called unreadable or damaged.
+        EXPECT_EQ(eng::LogRecorder::count(fs::path(c.path).filename().string()), 1u);
     }
 }
 
