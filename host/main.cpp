@@ -32,6 +32,8 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;
 // The blanks that separate the words of a script line.
 constexpr const char* kBlanks = " \t\n\v\f\r";
+// The longest run --time takes, in seconds of game time.
+constexpr double kMaxSeconds = 1e6;
 // 9999-12-31 23:59:59.999, the last wall-clock time --clock takes.
 constexpr int64_t kLastClockMs = 253'402'300'799'999;
 
@@ -177,6 +179,18 @@ bool parseFrame(const std::string& s, int& w, int& h) {
            w <= 100000 && h <= 100000;
 }
 
+// "" when path names a folder (or, when missingIsFine, nothing yet), else
+// why it cannot be used. The file system's refusals (a name too long, a loop
+// of links) are answers here, not throws.
+std::string folderProblem(const std::string& path, bool missingIsFine) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (fs::is_directory(st)) return "";
+    if (fs::exists(st)) return "not a folder: " + path;
+    if (ec && ec != std::errc::no_such_file_or_directory) return "cannot use " + path + ": " + ec.message();
+    return missingIsFine ? "" : "not a folder: " + path;
+}
+
 // Answers 0 to go on, or the exit status.
 int parseOptions(int argc, char** argv, Options& o) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -217,18 +231,23 @@ int parseOptions(int argc, char** argv, Options& o) {
         if (name == "--frame") {
             if (!parseFrame(value, o.frameW, o.frameH)) return bad("expected WIDTHxHEIGHT, e.g. 720x1280");
         } else if (name == "--data") {
+            if (std::string why = folderProblem(value, true); !why.empty()) return bad(why);
             o.data = value;
         } else if (name == "--assets") {
-            if (!fs::is_directory(value)) return bad("not a folder: " + value);
+            if (std::string why = folderProblem(value, false); !why.empty()) return bad(why);
             o.assets = value;
         } else if (name == "--time") {
-            if (!parseDouble(value, o.seconds) || o.seconds < 0 || o.seconds > 1e6)
-                return bad("expected seconds, 0 or more");
+            if (!parseDouble(value, o.seconds) || o.seconds < 0 || o.seconds > kMaxSeconds)
+                return bad("expected seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds)));
             o.haveSeconds = true;
         } else if (name == "--script") {
+            std::error_code ec;
+            if (fs::is_directory(value, ec)) return bad("a folder, not a script: " + value);
             o.script = value;
         } else if (name == "--seed") {
-            if (!parseInteger(value, o.seed)) return bad("expected a whole number");
+            if (!parseInteger(value, o.seed))
+                return bad("expected a whole number from 0 to " +
+                           std::to_string(std::numeric_limits<uint64_t>::max()));
             o.haveSeed = true;
         } else if (name == "--clock") {
             if (!parseInteger(value, o.clockMs) || o.clockMs > kLastClockMs)
@@ -266,6 +285,14 @@ int parseOptions(int argc, char** argv, Options& o) {
     if (!o.java && (!o.jar.empty() || !o.ads.empty() || !o.store.empty())) {
         say("--jar, --ads and --store need --java (see --help)");
         return 2;
+    }
+    if (!o.data.empty()) {
+        std::error_code ec;
+        fs::create_directories(o.data, ec);
+        if (ec) {
+            say("--data: cannot create the folder " + o.data + ": " + ec.message() + " (see --help)");
+            return 2;
+        }
     }
     return 0;
 }
@@ -329,7 +356,7 @@ long frameAt(double seconds) {
 bool loadScript(const std::string& path, long totalFrames, std::vector<ScriptEvent>& events) {
     std::ifstream in(path);
     if (!in) {
-        say("cannot read the script " + path + ": " + std::strerror(errno));
+        say("--script: cannot read " + path + ": " + std::strerror(errno));
         return false;
     }
     std::string line;
@@ -400,9 +427,9 @@ bool loadApi(void* lib, Api& api) {
 // file, so the process keeps one copy and its JNI_OnLoad sees this VM.
 // Answers false, having said why, when it cannot.
 bool startJava(const Options& o, const std::string& lib) {
-    const fs::path libPath = fs::absolute(lib);
-    const fs::path folder = libPath.parent_path();
     std::error_code ec;
+    const fs::path libPath = fs::absolute(lib, ec);
+    const fs::path folder = libPath.parent_path();
     if (!fs::equivalent(libPath, folder / "libfruitgame.so", ec)) {
         say("--java: the Java side loads libfruitgame.so from the library's folder, and " + lib +
             " is not that file");
@@ -507,7 +534,8 @@ int main(int argc, char** argv) {
     if (opt.java && opt.jar.empty()) opt.jar = (fs::path(exeDir) / "fruitgame.jar").string();
     if (opt.assets.empty()) {
         opt.assets = defaultAssets(exeDir);
-        if (!fs::is_directory(opt.assets))
+        std::error_code ec;
+        if (!fs::is_directory(opt.assets, ec))
             say("no assets folder at " + opt.assets + "; files will be missing");
     }
     std::string madeData;
@@ -557,7 +585,8 @@ int main(int argc, char** argv) {
     if (opt.verbose) {
         say("library " + opt.lib);
         say("writable folder " + opt.data + (madeData.empty() ? "" : " (removed at the end)"));
-        say("assets " + fs::absolute(opt.assets).lexically_normal().string());
+        std::error_code ec;
+        say("assets " + fs::absolute(opt.assets, ec).lexically_normal().string());
     }
     api.fm_log_echo(1);
     api.fm_log_level(opt.verbose ? FM_LOG_DEBUG : FM_LOG_WARN);

@@ -174,33 +174,52 @@ TEST_F(HostTest, TheLogHoldsWarningsUnlessVerboseAndTheSeedLineRepeatsARun) {
 }
 
 TEST_F(HostTest, BadOptionsExitWithTwoAndNameTheOption) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--frame", "720"},
-        {"--frame", "0x100"},
-        {"--time", "-1"},
-        {"--time", "soon"},
-        {"--time"},
-        {"--seed", "x"},
-        {"--clock", "253402300800000"},  // year 10000
-        {"--clock", "9223372036854775807"},
-        {"--bogus"},
-        {"--dump=yes"},
-        {"--verbose=1"},
-        {"--assets", "/nowhere"},
-        {"--script", "/nowhere/script.txt"},
-        {"--time-server", "ftp://127.0.0.1/"},
-        {"--time-server", "http://127.0.0.1:1/", "--time-server", "http://127.0.0.1:2/", "--time-server",
-         "http://127.0.0.1:3/"},
-        {"--levels", "0"},
-        {"--levels", "many"},
-        {"--levels", "2", "--play", "1"},
+    // Paths the file system refuses: a name too long for it and a loop of symbolic links.
+    const std::string tooLong(256, 'a');
+    const std::string loop = dir_ + "/L";
+    fs::create_directory_symlink("L", loop);
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;  // besides the option's name
     };
-    for (auto& args : cases) {
-        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    const std::vector<Case> cases = {
+        {{"--frame", "720"}, ""},
+        {{"--frame", "0x100"}, ""},
+        {{"--time", "-1"}, ""},
+        {{"--time", "soon"}, ""},
+        {{"--time", "1e9"}, "from 0 to 1000000"},
+        {{"--time"}, ""},
+        {{"--seed", "x"}, ""},
+        {{"--seed", "-5"}, "a whole number from 0 to 18446744073709551615"},
+        {{"--clock", "253402300800000"}, ""},  // year 10000
+        {{"--clock", "9223372036854775807"}, ""},
+        {{"--bogus"}, ""},
+        {{"--dump=yes"}, ""},
+        {{"--verbose=1"}, ""},
+        {{"--assets", "/nowhere"}, ""},
+        {{"--assets", tooLong}, "File name too long"},
+        {{"--assets", loop + "/x"}, "Too many levels of symbolic links"},
+        {{"--data", tooLong, "--time", "0"}, "File name too long"},
+        {{"--data", loop + "/x", "--time", "0"}, "Too many levels of symbolic links"},
+        {{"--data", FM_HOST_BIN}, "not a folder"},
+        {{"--script", "/nowhere/script.txt"}, ""},
+        {{"--script", dir_}, "a folder"},
+        {{"--time-server", "ftp://127.0.0.1/"}, ""},
+        {{"--time-server", "http://127.0.0.1:1/", "--time-server", "http://127.0.0.1:2/", "--time-server",
+          "http://127.0.0.1:3/"},
+         ""},
+        {{"--levels", "0"}, ""},
+        {{"--levels", "many"}, ""},
+        {{"--levels", "2", "--play", "1"}, ""},
+    };
+    for (const Case& c : cases) {
+        const auto& args = c.args;
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1].substr(0, 40) : ""));
         HostRun r = host(args);
-        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.status, 2) << r.err;
         std::string name = args[0].substr(0, args[0].find('='));
-        EXPECT_NE(r.err.find(name == "--script" ? "script" : name), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     }
     HostRun help = host({"--help"});
     EXPECT_EQ(help.status, 0);
