@@ -1,18 +1,21 @@
 // The level-goal popup: stars already earned, the goals of the level file,
 // start (one life, one play scene) and close, a level that cannot be played,
-// its place kept when it is made afresh, and a buy-lives popup that outlives it.
+// its place kept when it is made afresh, the counters it refreshes for the
+// buy-lives popup, and a buy-lives popup that outlives it.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/DataManager.h"
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
 #include "screens/BuyLife.h"
 #include "screens/LevelGoalLayer.h"
 #include "screens/PopupParts.h"
 #include "tests/screens/ScreensTestSupport.h"
+#include "ui/VQLabelAtlas.h"
 
 namespace {
 
@@ -261,6 +264,38 @@ TEST_F(GoalPopupTest, AFreshPopupAfterBuyingLivesTakesThePlaceOfTheOldOne) {
     ASSERT_NE(replaced, nullptr);
     EXPECT_NE(replaced, onPlay);
     EXPECT_EQ(replaced->getLocalZOrder(), PlayScene::kZPopup);
+}
+
+TEST_F(GoalPopupTest, WhatBuyLivesTellsItRefreshesTheCountersOfTheScreenBeneath) {
+    writeLevel(968, playtest::LevelSpec());
+    LevelGoalLayer* goal = openOnMap(968);
+    // Counters that show something else than the store: 5 lives, 0 coins.
+    eng::Label* lives = map_->getLifeLabel();
+    eng::Label* coins = map_->getCoinLabel();
+    lives->setString("9");
+    coins->setString("999");
+    goal->updateLife();
+    EXPECT_EQ(lives->getString(), "5");
+    EXPECT_EQ(coins->getString(), "999");
+    lives->setString("9");
+    goal->updateCoin();
+    EXPECT_EQ(lives->getString(), "5");
+    EXPECT_EQ(coins->getString(), "0");
+
+    // Over the play scene only its coin counter.
+    useLevelText(968, playtest::LevelSpec().json());
+    ASSERT_TRUE(start());
+    auto* onPlay = new LevelGoalLayer();
+    ASSERT_TRUE(onPlay->init());
+    onPlay->autorelease();
+    scene_->addChild(onPlay, PlayScene::kZPopup);
+    VQLabelAtlas* playCoins = scene_->getCoinLabel();
+    ASSERT_NE(playCoins, nullptr);
+    playCoins->setString("999");
+    onPlay->updateLife();
+    EXPECT_EQ(playCoins->getString(), "999");
+    onPlay->updateCoin();
+    EXPECT_EQ(playCoins->getString(), "0");
 }
 
 TEST_F(GoalPopupTest, ABuyLivesPopupThatOutlivesTheGoalPopupCallsNothingOnIt) {

@@ -1,5 +1,7 @@
 // The intro: the launch image and the board scale by screen shape, the atlas
-// loading after 0.1 s, and the fade into the map 2 s later.
+// loading after 0.1 s, the banner, and the fade into the map 2 s later.
+#include <vector>
+
 #include "core/DataManager.h"
 #include "engine/Director.h"
 #include "engine/Display.h"
@@ -7,6 +9,7 @@
 #include "engine/Texture.h"
 #include "screens/IntroLayer.h"
 #include "tests/screens/ScreensTestSupport.h"
+#include "tests/support/FakeJava.h"
 
 namespace {
 
@@ -67,6 +70,22 @@ TEST_F(IntroTest, AtlasesLoadAfterATenthAndTheMapFadesInTwoSecondsLater) {
     EXPECT_NE(dynamic_cast<eng::TransitionFade*>(eng::Director::getInstance()->getRunningScene()), nullptr);
     fmtest::stepSeconds(1.f);
     EXPECT_NE(dynamic_cast<MapScene*>(screen()), nullptr);
+}
+
+TEST_F(IntroTest, TheBannerIsLoadedAtOnceAndShownAsTheMapFadesIn) {
+    fmtest::FakeJava java;
+    runIntro();
+    EXPECT_EQ(java.methods("loadBannerAd_Google").size(), 1u);
+    EXPECT_TRUE(java.methods("hideBannerAd_Google").empty());
+    fmtest::stepSeconds(2.f);
+    EXPECT_TRUE(java.methods("hideBannerAd_Google").empty());
+    fmtest::stepSeconds(0.2f);
+    const auto calls = java.calls();
+    std::vector<eng::JavaValue> shown;
+    for (const auto& c : calls)
+        if (c.call.method == "hideBannerAd_Google") shown.push_back(c.call.args.at(0));
+    EXPECT_EQ(shown, std::vector<eng::JavaValue>{false});
+    EXPECT_EQ(java.methods("loadBannerAd_Google").size(), 1u);
 }
 
 }  // namespace
