@@ -1,10 +1,13 @@
-// The level map: pages, buttons, stars and marker, the layout file, touches
-// and scrolling, the banner's room, culling, the life countdown, the daily
-// gift's block and the back key down to the Java side.
+// The level map: pages, buttons, stars and marker, the level opened on entry,
+// what entering resets, the layout file, touches and scrolling, the banner's
+// room, culling, the life countdown, the daily gift's block and the back key
+// down to the Java side.
+#include <algorithm>
 #include <fstream>
 #include <string>
 
 #include "core/DataManager.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -91,6 +94,68 @@ TEST_F(MapSceneTest, EachButtonShowsItsStateAndTheMarkerStandsOnTheFarthest) {
     }
     EXPECT_FLOAT_EQ(map->getMarker()->getPositionX(), map->getLevelButton(4)->getPositionX());
     EXPECT_GT(map->getMarker()->getPositionY(), map->getLevelButton(4)->getPositionY());
+}
+
+TEST_F(MapSceneTest, OnEntryAWonFarthestLevelOpensTheNextOne) {
+    const struct {
+        const char* what;
+        unsigned current, farthest;
+        int state;  // of the current level
+        unsigned farthestAfter;
+    } cases[] = {
+        {"the farthest won", 10, 10, kLevelOneStar, 11},
+        {"the farthest only open", 10, 10, kLevelOpen, 10},
+        {"a level below the farthest won", 9, 10, kLevelThreeStars, 10},
+        {"the last level won", 1200, 1200, kLevelThreeStars, 1200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        dm()->setFarthest(c.farthest);
+        dm()->setCurLevel(c.current);
+        dm()->setCurLevelState(c.state);
+        auto* audio = eng::Audio::getInstance();
+        audio->records().clear();
+        MapScene* map = runMap();
+        EXPECT_EQ(dm()->getFarthest(), c.farthestAfter);
+        const bool opened = c.farthestAfter > c.farthest;
+        if (eng::MenuItem* next = map->getLevelButton(static_cast<int>(c.farthest) + 1)) {
+            EXPECT_EQ(next->isEnabled(), opened);
+            EXPECT_EQ(next->getChildByTag(MapScene::kTagNumber) != nullptr, opened);
+            EXPECT_EQ(dm()->getLevelState(static_cast<int>(c.farthest) + 1),
+                      opened ? kLevelOpen : kLevelLocked);
+        }
+        // The marker walks over to the level opened, in 0.5 s.
+        fmtest::stepSeconds(0.6f);
+        eng::MenuItem* marked = map->getLevelButton(static_cast<int>(c.farthestAfter));
+        eng::Sprite* marker = map->getMarker();
+        EXPECT_FLOAT_EQ(marker->getPositionX(), marked->getPositionX());
+        const float lift = opened ? 1.f : 0.2f;
+        EXPECT_NEAR(marker->getPositionY(), marked->getPositionY() + lift * marker->getContentSize().height,
+                    0.01f);
+        const auto played = audio->effectsPlayed();
+        EXPECT_EQ(std::count(played.begin(), played.end(), "new_stage.mp3"), opened ? 1 : 0);
+    }
+}
+
+TEST_F(MapSceneTest, EnteringClearsTheRewardViewFlagAndWithoutLivesRestartsTheAdvertisingClock) {
+    for (unsigned lives : {0u, 1u}) {
+        SCOPED_TRACE(lives);
+        dm()->takeLife(dm()->getLifeCount());
+        dm()->giveLife(lives);
+        ASSERT_EQ(dm()->getLifeCount(), lives);
+        dm()->resetLastPlayTime();
+        dm()->setLastPlayTime();
+        const uint64_t started = dm()->getLastPlayTime();
+        ASSERT_NE(started, 0u);
+        dm()->VELDRAN_setKjhgfdIsPlayRewardView(true);
+        runMap();
+        EXPECT_FALSE(dm()->VELDRAN_getKjhgfdIsPlayRewardView());
+        EXPECT_EQ(dm()->getLastPlayTime(), lives < 1 ? 0u : started);
+    }
 }
 
 TEST_F(MapSceneTest, ABrokenLayoutFileIsLoggedAndTheBuiltInLayoutKeepsLevelsReachable) {

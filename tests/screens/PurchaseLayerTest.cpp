@@ -169,6 +169,18 @@ TEST_F(PurchaseLayerTest, WhatASuccessfulOrFailedAnswerCredits) {
     }
 }
 
+TEST_F(PurchaseLayerTest, TheCoinsByTagTableIsItsOwnNotWhatAPackCredits) {
+    PurchaseLayer* shop = open();
+    ASSERT_NE(shop, nullptr);
+    const struct {
+        int tag, coins;
+    } cases[] = {{0, 32}, {1, 70}, {2, 200}, {3, 420}, {4, 900}, {5, 2400}, {6, 5000}, {7, 0}, {-1, 0}};
+    for (const auto& c : cases) EXPECT_EQ(shop->getCoinsByTag(c.tag), c.coins) << "tag " << c.tag;
+    // The pack on the button of tag 1 credits 200.
+    shop->payResult(2, true);
+    EXPECT_EQ(dm()->getCurCoins(), 200u);
+}
+
 TEST_F(PurchaseLayerTest, APackButtonAsksForItsGoodUntilTheShopSlidesOut) {
     PurchaseLayer* shop = open();
     ASSERT_NE(shop, nullptr);
