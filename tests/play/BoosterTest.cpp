@@ -15,7 +15,7 @@
 namespace {
 
 using eng::TouchPhase;
-using playtest::LevelSpec;
+using playtest::LevelText;
 
 class BoosterTest : public playtest::PlayTest {
 protected:
@@ -137,9 +137,9 @@ TEST_F(BoosterTest, ThePreviewCoversWhatTheBoosterTakesAndFollowsTheFinger) {
 }
 
 TEST_F(BoosterTest, LiftingOverAnEmptyCellKeepsTheBoosterArmed) {
-    LevelSpec spec;
-    spec.candy = {"34563", "45634", "33435", "56345", "63450"};  // (4, 0) is empty
-    ASSERT_NE(play(spec), nullptr);
+    LevelText levelText;
+    levelText.candy = {"34563", "45634", "33435", "56345", "63450"};  // (4, 0) is empty
+    ASSERT_NE(play(levelText), nullptr);
     setCoins(100);
     press(4);
     touch(TouchPhase::Began, cellPoint(3, 0));
@@ -166,11 +166,11 @@ TEST_F(BoosterTest, TheColourBoosterCostsThirtyTwoAndClearsAfter0_24s) {
 }
 
 TEST_F(BoosterTest, TheRowBoosterClearsColumnByColumnAndFiresABombInstead) {
-    LevelSpec spec;
-    spec.candy = {"345634563", "456345634", "563456345", "634563456", "345634563",
-                  "456345634", "563456345", "634563456", "345634563"};
-    spec.extra = R"("bomb": [[5, 4, 2], [0, 0, 1], [1, 0, 1]])";  // two bombs side by side: a move
-    ASSERT_NE(play(spec), nullptr);
+    LevelText levelText;
+    levelText.candy = {"345634563", "456345634", "563456345", "634563456", "345634563",
+                       "456345634", "563456345", "634563456", "345634563"};
+    levelText.extra = R"("bomb": [[5, 4, 2], [0, 0, 1], [1, 0, 1]])";  // two bombs side by side: a move
+    ASSERT_NE(play(levelText), nullptr);
     setCoins(100);
     press(2);
     tap(0, 4);
@@ -217,7 +217,7 @@ TEST_F(BoosterTest, FiveMoreMovesCostThreeHundredAndAddTwentySecondsInTimeModes)
     EXPECT_EQ(scene_->getMovesLabel()->getString(), "30");
     eng::Director::getInstance()->reset();
 
-    LevelSpec timed;
+    LevelText timed;
     timed.mode = 2;
     timed.limit = 60;
     ASSERT_NE(play(timed), nullptr);

@@ -47,7 +47,7 @@ TEST_F(DebugLayerTest, ClearRunsTheWaveOnlyWhenTheBoardIsStill) {
     // Under the goal banner the board is locked; after it the board is still.
     for (bool waitForBanner : {false, true}) {
         SCOPED_TRACE(waitForBanner ? "still" : "locked");
-        useLevel(playtest::LevelSpec());
+        useLevel(playtest::LevelText());
         ASSERT_NE(start(), nullptr);
         if (waitForBanner) fmtest::stepSeconds(4.5f);
         Box* box = scene_->getBox();

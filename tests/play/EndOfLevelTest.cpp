@@ -11,7 +11,7 @@
 
 namespace {
 
-using playtest::LevelSpec;
+using playtest::LevelText;
 
 class EndOfLevelTest : public playtest::PlayTest {
 protected:
@@ -46,7 +46,7 @@ TEST_F(EndOfLevelTest, PlayOnAddsFiveMovesAndPlaysOn) {
 }
 
 TEST_F(EndOfLevelTest, TheBackKeyOpensOneQuitPopupAboveTheBoosterTip) {
-    useLevel(LevelSpec());
+    useLevel(LevelText());
     ASSERT_NE(start(), nullptr);
     pressBack();  // under the banner the board is locked
     EXPECT_EQ(requests(kTagQuit), 0u);

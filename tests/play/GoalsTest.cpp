@@ -10,7 +10,7 @@
 
 namespace {
 
-using playtest::LevelSpec;
+using playtest::LevelText;
 
 class GoalsTest : public playtest::PlayTest {
 protected:
@@ -79,9 +79,9 @@ TEST_F(GoalsTest, TheScoreBarRisesToTwiceTheGoalAndLightsEveryStarItPasses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LevelSpec spec;
-        spec.goals = {{3, 10}};
-        ASSERT_NE(play(spec), nullptr);
+        LevelText levelText;
+        levelText.goals = {{3, 10}};
+        ASSERT_NE(play(levelText), nullptr);
         ASSERT_EQ(DataManager::getInstance()->getCurLevelGoal(), 10u);
         for (int n : c.counts) {
             report(3, n);
@@ -95,10 +95,10 @@ TEST_F(GoalsTest, TheScoreBarRisesToTwiceTheGoalAndLightsEveryStarItPasses) {
 }
 
 TEST_F(GoalsTest, TheSecondCoverFlightLandsOnIconFiftyAndShowsTheCoversLeft) {
-    LevelSpec spec;
-    spec.mode = 3;
-    spec.extra = R"("tile_jelly": [[1,1,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0]])";
-    ASSERT_NE(play(spec), nullptr);
+    LevelText levelText;
+    levelText.mode = 3;
+    levelText.extra = R"("tile_jelly": [[1,1,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0]])";
+    ASSERT_NE(play(levelText), nullptr);
     DataManager* dm = DataManager::getInstance();
     ASSERT_EQ(dm->getCurJerryGoal(), 2u);
     auto coverReport = [] {
@@ -132,9 +132,9 @@ TEST_F(GoalsTest, TheSecondCoverFlightLandsOnIconFiftyAndShowsTheCoversLeft) {
 }
 
 TEST_F(GoalsTest, AGoalMetInFlightShowsItsCheckMarkWhenThePieceLands) {
-    LevelSpec spec;
-    spec.goals = {{3, 2}, {4, 5}};
-    ASSERT_NE(play(spec), nullptr);
+    LevelText levelText;
+    levelText.goals = {{3, 2}, {4, 5}};
+    ASSERT_NE(play(levelText), nullptr);
     report(3, 3);
     // Counted at once, shown on landing.
     EXPECT_EQ(DataManager::getInstance()->getCandyGatherNum(3), 3);
@@ -177,15 +177,15 @@ TEST_F(GoalsTest, TheAddMovePieceAddsThreeMovesAtOnceAndShowsThemWhenItLands) {
 }
 
 TEST_F(GoalsTest, BottomPiecesFlyToTheirOneIconAndLeaveNothingWithoutIt) {
-    LevelSpec spec;
-    ASSERT_NE(play(spec), nullptr);
+    LevelText levelText;
+    ASSERT_NE(play(levelText), nullptr);
     report(kGoalBottomBase + kBottomFour, 1);
     EXPECT_TRUE(scene_->findAll<BottomTile>().empty());
     EXPECT_EQ(DataManager::getInstance()->getCurLevelScore(), 0u);
     eng::Director::getInstance()->reset();
 
-    spec.goals = {{kGoalBottomPanel, 2}};
-    ASSERT_NE(play(spec), nullptr);
+    levelText.goals = {{kGoalBottomPanel, 2}};
+    ASSERT_NE(play(levelText), nullptr);
     report(kGoalBottomBase + kBottomFour, 1);
     EXPECT_EQ(scene_->findAll<BottomTile>().size(), 1u);
     EXPECT_EQ(DataManager::getInstance()->getCandyGatherNum(kGoalBottomPanel), 1);
@@ -209,11 +209,11 @@ TEST_F(GoalsTest, FruitThatIsNoGoalFallsOffScreenAndKindSixShowsNothing) {
 }
 
 TEST_F(GoalsTest, TheFrozenCoverGoalComesLastWithItsCount) {
-    LevelSpec spec;
-    spec.mode = 3;
-    spec.goals = {{3, 5}};
-    spec.extra = R"("tile_jelly": [[1,1,1,1,1],[1,1,1,1,1],[2,5,0,0,0],[0,0,0,0,0],[0,0,0,0,0]])";
-    ASSERT_NE(play(spec), nullptr);
+    LevelText levelText;
+    levelText.mode = 3;
+    levelText.goals = {{3, 5}};
+    levelText.extra = R"("tile_jelly": [[1,1,1,1,1],[1,1,1,1,1],[2,5,0,0,0],[0,0,0,0,0],[0,0,0,0,0]])";
+    ASSERT_NE(play(levelText), nullptr);
     const auto& icons = scene_->getGoalPanel()->getChildren();
     ASSERT_EQ(icons.size(), 2u);
     EXPECT_EQ(icons[0]->getTag(), 3);

@@ -225,17 +225,17 @@ TEST_F(LessonTest, EachBoosterLessonPicksItsBoosterFreeThenUsesItOnItsCell) {
 
 // The sample boards rewritten so that a lesson's cells do not fit.
 TEST_F(LessonTest, ALessonOnABoardThatDiffersFromItsScriptEndsWithOneLogLine) {
-    playtest::LevelSpec holed;  // level 1 with a hole at (1, 1)
+    playtest::LevelText holed;  // level 1 with a hole at (1, 1)
     holed.colours = 5;
     holed.candy = std::vector<std::string>(7, "1111111");
     holed.bg = std::vector<std::string>(7, "1111111");
     holed.candy[5][1] = holed.bg[5][1] = '0';
-    playtest::LevelSpec plain;  // level 4 without its two bombs
+    playtest::LevelText plain;  // level 4 without its two bombs
     plain.mode = 2;
     plain.limit = 60;
     plain.colours = 5;
     plain.candy = std::vector<std::string>(7, "11111111");
-    playtest::LevelSpec blocked;  // level 5 with an obstacle on the booster's cell
+    playtest::LevelText blocked;  // level 5 with an obstacle on the booster's cell
     blocked.colours = 5;
     blocked.candy = std::vector<std::string>(8, "111111111");
     std::string lock = "\"tile_lock\": [";
@@ -246,7 +246,7 @@ TEST_F(LessonTest, ALessonOnABoardThatDiffersFromItsScriptEndsWithOneLogLine) {
 
     const struct {
         unsigned level;
-        const playtest::LevelSpec* spec;
+        const playtest::LevelText* levelText;
         bool pickFirst;
         const char* why;
     } cases[] = {
@@ -256,7 +256,7 @@ TEST_F(LessonTest, ALessonOnABoardThatDiffersFromItsScriptEndsWithOneLogLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
-        useLevelText(c.level, c.spec->json());
+        useLevelText(c.level, c.levelText->json());
         ASSERT_NE(startLesson(c.level), nullptr);
         DataManager::getInstance()->giveCurCoins(100);
         if (c.pickFirst) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-using playtest::LevelSpec;
+using playtest::LevelText;
 
 class LevelStartTest : public playtest::PlayTest {};
 
@@ -29,11 +29,11 @@ TEST_F(LevelStartTest, PublishesTheGoalsOfTheLevelItMakesCurrent) {
     DataManager* dm = DataManager::getInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        LevelSpec spec;
-        spec.mode = c.mode;
-        spec.goals = {{3, 12}, {4, 7}};
-        spec.extra = covers;
-        const unsigned level = useLevel(spec);
+        LevelText levelText;
+        levelText.mode = c.mode;
+        levelText.goals = {{3, 12}, {4, 7}};
+        levelText.extra = covers;
+        const unsigned level = useLevel(levelText);
         // What the last level left behind.
         dm->setCurLevel(1);
         dm->setCurJerryGoal(9);
@@ -56,7 +56,7 @@ TEST_F(LevelStartTest, PublishesTheGoalsOfTheLevelItMakesCurrent) {
 // The life the goal popup takes just before is on disk when the start returns,
 // even on a slow disk: a kill in the level cannot give it back.
 TEST_F(LevelStartTest, TheLifeTakenToStartIsOnDiskWhenItReturns) {
-    const unsigned level = useLevel(LevelSpec());
+    const unsigned level = useLevel(LevelText());
     DataManager* dm = DataManager::getInstance();
     const unsigned lives = dm->getLifeCount();
     ASSERT_TRUE(fmtest::saved());

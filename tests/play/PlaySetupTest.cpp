@@ -16,7 +16,7 @@
 
 namespace {
 
-using playtest::LevelSpec;
+using playtest::LevelText;
 
 class PlaySetupTest : public playtest::PlayTest {};
 
@@ -42,9 +42,9 @@ TEST_F(PlaySetupTest, BoardSideFollowsTheFrameAndTheBoardShape) {
         SCOPED_TRACE(testing::Message()
                      << c.frameW << "x" << c.frameH << " board " << c.columns << "x" << c.rows);
         setFrame(c.frameW, c.frameH);
-        LevelSpec spec;
-        spec.candy = board(c.columns, c.rows);
-        useLevel(spec);
+        LevelText levelText;
+        levelText.candy = board(c.columns, c.rows);
+        useLevel(levelText);
         ASSERT_NE(start(), nullptr);
         const eng::Rect r = scene_->getBox()->getRect();
         EXPECT_FLOAT_EQ(r.size.width, c.width);
@@ -73,10 +73,10 @@ TEST_F(PlaySetupTest, CountersStartByGameMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        LevelSpec spec;
-        spec.mode = c.mode;
-        spec.limit = c.limit;
-        useLevel(spec);
+        LevelText levelText;
+        levelText.mode = c.mode;
+        levelText.limit = c.limit;
+        useLevel(levelText);
         ASSERT_NE(start(), nullptr);
         EXPECT_EQ(scene_->getMoveLimit(), c.moves);
         EXPECT_EQ(scene_->getTimeLimit(), c.seconds);
@@ -131,9 +131,9 @@ TEST_F(PlaySetupTest, ALevelThatCannotBePlayedShowsAnErrorAndMakesNoScene) {
 // naming the file and the field, and the "error" box.
 TEST_F(PlaySetupTest, ALevelFileWithABadFieldIsRefusedWithOneLineNamingFileAndField) {
     auto with = [](auto&& tune) {
-        LevelSpec spec;
-        tune(spec);
-        return spec.json();
+        LevelText levelText;
+        tune(levelText);
+        return levelText.json();
     };
     auto replaced = [](std::string json, const std::string& from, const std::string& to) {
         return json.replace(json.find(from), from.size(), to);
@@ -143,36 +143,36 @@ TEST_F(PlaySetupTest, ALevelFileWithABadFieldIsRefusedWithOneLineNamingFileAndFi
         std::string json;
         const char* field;
     } cases[] = {
-        {"one colour", with([](LevelSpec& s) { s.colours = 1; }), "\"numberOfColours\""},
-        {"no colours", with([](LevelSpec& s) { s.colours = 0; }), "\"numberOfColours\""},
-        {"negative limit", with([](LevelSpec& s) { s.limit = -1; }), "\"Limit\""},
-        {"limit above 9999", with([](LevelSpec& s) { s.limit = 10000; }), "\"Limit\""},
-        {"limit at the int maximum", with([](LevelSpec& s) { s.limit = 2147483647; }), "\"Limit\""},
-        {"no goal list", replaced(LevelSpec().json(), "\"candyTarget\"", "\"candyTargets\""),
+        {"one colour", with([](LevelText& s) { s.colours = 1; }), "\"numberOfColours\""},
+        {"no colours", with([](LevelText& s) { s.colours = 0; }), "\"numberOfColours\""},
+        {"negative limit", with([](LevelText& s) { s.limit = -1; }), "\"Limit\""},
+        {"limit above 9999", with([](LevelText& s) { s.limit = 10000; }), "\"Limit\""},
+        {"limit at the int maximum", with([](LevelText& s) { s.limit = 2147483647; }), "\"Limit\""},
+        {"no goal list", replaced(LevelText().json(), "\"candyTarget\"", "\"candyTargets\""),
          "\"candyTarget\""},
-        {"goal list not an array", with([](LevelSpec& s) { s.extra = R"("candyTarget": {"candyType": 3})"; }),
+        {"goal list not an array", with([](LevelText& s) { s.extra = R"("candyTarget": {"candyType": 3})"; }),
          "\"candyTarget\""},
-        {"empty goal list", with([](LevelSpec& s) { s.goals.clear(); }), "\"candyTarget\""},
-        {"goal entry not an object", with([](LevelSpec& s) { s.extra = R"("candyTarget": [3])"; }),
+        {"empty goal list", with([](LevelText& s) { s.goals.clear(); }), "\"candyTarget\""},
+        {"goal entry not an object", with([](LevelText& s) { s.extra = R"("candyTarget": [3])"; }),
          "\"candyTarget\""},
-        {"negative count", with([](LevelSpec& s) {
+        {"negative count", with([](LevelText& s) {
              s.goals = {{3, -1}};
          }),
          "\"candyNum\""},
         {"count not a number",
-         with([](LevelSpec& s) { s.extra = R"("candyTarget": [{"candyType": 3, "candyNum": "ten"}])"; }),
+         with([](LevelText& s) { s.extra = R"("candyTarget": [{"candyType": 3, "candyNum": "ten"}])"; }),
          "\"candyNum\""},
-        {"count missing", with([](LevelSpec& s) { s.extra = R"("candyTarget": [{"candyType": 3}])"; }),
+        {"count missing", with([](LevelText& s) { s.extra = R"("candyTarget": [{"candyType": 3}])"; }),
          "\"candyNum\""},
-        {"count above the cap", with([](LevelSpec& s) {
+        {"count above the cap", with([](LevelText& s) {
              s.goals = {{3, 10000}};
          }),
          "\"candyNum\""},
-        {"counts that overflow a sum", with([](LevelSpec& s) {
+        {"counts that overflow a sum", with([](LevelText& s) {
              s.goals = {{3, 2147483647}, {4, 1}};
          }),
          "\"candyNum\""},
-        {"no playable cell", with([](LevelSpec& s) { s.bg = std::vector<std::string>(5, "00404"); }),
+        {"no playable cell", with([](LevelText& s) { s.bg = std::vector<std::string>(5, "00404"); }),
          "\"tile_bg\""},
     };
     unsigned number = 960;
@@ -194,8 +194,8 @@ TEST_F(PlaySetupTest, ALevelFileWithABadFieldIsRefusedWithOneLineNamingFileAndFi
     }
     // The edges of the ranges still play.
     for (const std::string& json :
-         {with([](LevelSpec& s) { s.limit = 0; }), with([](LevelSpec& s) { s.limit = 9999; }),
-          with([](LevelSpec& s) { s.colours = 2; }), with([](LevelSpec& s) {
+         {with([](LevelText& s) { s.limit = 0; }), with([](LevelText& s) { s.limit = 9999; }),
+          with([](LevelText& s) { s.colours = 2; }), with([](LevelText& s) {
               s.goals = {{3, 9999}, {4, 9999}};
           })}) {
         SCOPED_TRACE(json);
@@ -205,24 +205,24 @@ TEST_F(PlaySetupTest, ALevelFileWithABadFieldIsRefusedWithOneLineNamingFileAndFi
 }
 
 TEST_F(PlaySetupTest, LevelOneOpensTheHelpOverTheBannerAndOthersDoNot) {
-    useLevelText(1, LevelSpec().json());
+    useLevelText(1, LevelText().json());
     ASSERT_NE(start(), nullptr);
     ASSERT_NE(scene_->getChildByTag(kTagHelp), nullptr);
     EXPECT_EQ(scene_->getChildByTag(kTagHelp)->getLocalZOrder(), 50);
     EXPECT_NE(scene_->getChildByTag(kTagTargetTips), nullptr);
     eng::Director::getInstance()->reset();
 
-    useLevel(LevelSpec());
+    useLevel(LevelText());
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(scene_->getChildByTag(kTagHelp), nullptr);
 }
 
 TEST_F(PlaySetupTest, TheSparkleFindsOnlyPlainFruitAndWaitsWhileTheBoardIsLocked) {
     // One plain fruit at (2, 0) beside two bombs, a fruit under a cage and empty cells.
-    LevelSpec spec;
-    spec.candy = {"000", "030", "343"};
-    spec.extra = R"("bomb": [[0, 0, 1], [1, 0, 2]], "tile_lock": [[0,0,0],[0,1,0],[0,0,0]])";
-    ASSERT_NE(play(spec), nullptr);
+    LevelText levelText;
+    levelText.candy = {"000", "030", "343"};
+    levelText.extra = R"("bomb": [[0, 0, 1], [1, 0, 2]], "tile_lock": [[0,0,0],[0,1,0],[0,0,0]])";
+    ASSERT_NE(play(levelText), nullptr);
     auto sparkling = [&] {
         std::vector<std::pair<int, int>> at;
         for (int c = 0; c < 3; ++c)

@@ -28,7 +28,7 @@ std::string grid(const std::vector<std::string>& rows) {
 }
 }  // namespace
 
-std::string LevelSpec::json() const {
+std::string LevelText::json() const {
     const size_t h = candy.size(), w = h ? candy[0].size() : 0;
     std::vector<std::string> cells = bg.empty() ? std::vector<std::string>(h, std::string(w, '1')) : bg;
     std::ostringstream o;
@@ -76,9 +76,9 @@ void PlayTest::makeCurrent(unsigned number) {
     play::publishLevelGoals(dm->getCurLevelConfig(), dm->getGameMode());
 }
 
-unsigned PlayTest::useLevel(const LevelSpec& spec) {
+unsigned PlayTest::useLevel(const LevelText& levelText) {
     unsigned number = nextLevel_++;
-    useLevelText(number, spec.json());
+    useLevelText(number, levelText.json());
     return number;
 }
 
@@ -93,8 +93,8 @@ PlayScene* PlayTest::start() {
     return scene_;
 }
 
-PlayScene* PlayTest::play(const LevelSpec& spec) {
-    useLevel(spec);
+PlayScene* PlayTest::play(const LevelText& levelText) {
+    useLevel(levelText);
     if (!start()) return nullptr;
     fmtest::stepSeconds(4.5f);
     return scene_;

@@ -17,7 +17,7 @@ namespace playtest {
 // a row of three 3s; swapping (0,0) with (1,0) makes nothing.
 extern const std::vector<std::string> kStandardBoard;
 
-struct LevelSpec {
+struct LevelText {
     int mode = 1;
     int limit = 20;
     int colours = 4;
@@ -40,14 +40,14 @@ protected:
     void setFrame(float width, float height);
     // Writes the level under a new number and makes it current with its
     // goals published, as the level-goal popup leaves it.
-    unsigned useLevel(const LevelSpec& spec);
+    unsigned useLevel(const LevelText& levelText);
     void useLevelText(unsigned number, const std::string& json);
     // Level n made current with its goals published.
     void makeCurrent(unsigned number);
     // The play scene of the current level, running; null when it cannot be made.
     PlayScene* start();
     // start(), then the banner goes and the board settles.
-    PlayScene* play(const LevelSpec& spec = LevelSpec());
+    PlayScene* play(const LevelText& levelText = LevelText());
     // Level n made current with its goals published (a sample level unless a
     // file was written under its number), then played as play() does.
     PlayScene* playNumber(unsigned n);

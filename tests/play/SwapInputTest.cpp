@@ -10,7 +10,7 @@
 namespace {
 
 using eng::TouchPhase;
-using playtest::LevelSpec;
+using playtest::LevelText;
 
 class SwapInputTest : public playtest::PlayTest {
 protected:
@@ -18,10 +18,10 @@ protected:
     int kindAt(int c, int r) { return cell(c, r)->getCandy()->getCandyType(); }
 };
 
-LevelSpec nineByNine() {
-    LevelSpec spec;
-    spec.candy = std::vector<std::string>(9, std::string(9, '1'));
-    return spec;
+LevelText nineByNine() {
+    LevelText levelText;
+    levelText.candy = std::vector<std::string>(9, std::string(9, '1'));
+    return levelText;
 }
 
 TEST_F(SwapInputTest, ThePointFindsItsCellOrAHalfCellProbe) {
@@ -95,11 +95,11 @@ TEST_F(SwapInputTest, TappingANeighbourOfTheChosenFruitSwapsThem) {
 }
 
 TEST_F(SwapInputTest, HolesEmptyCellsAndCagedFruitCannotBeChosen) {
-    LevelSpec spec;
-    spec.candy = {"00563", "45634", "33435", "56345", "63450"};  // (0,4) and (1,4) empty
-    spec.bg = {"11111", "11111", "11111", "11111", "11110"};     // (4,0) a hole
-    spec.extra = R"("tile_lock": [[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,1,0,0,0],[0,0,0,0,0]])";
-    ASSERT_NE(play(spec), nullptr);
+    LevelText levelText;
+    levelText.candy = {"00563", "45634", "33435", "56345", "63450"};  // (0,4) and (1,4) empty
+    levelText.bg = {"11111", "11111", "11111", "11111", "11110"};     // (4,0) a hole
+    levelText.extra = R"("tile_lock": [[0,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0],[0,1,0,0,0],[0,0,0,0,0]])";
+    ASSERT_NE(play(levelText), nullptr);
     ASSERT_NE(cell(1, 1)->getObstructType(), kObstructNone);
     const struct {
         const char* what;
@@ -183,9 +183,9 @@ TEST_F(SwapInputTest, TheLastMoveShowsZeroAndReachesTheLimit) {
 }
 
 TEST_F(SwapInputTest, TwoSwappedBombsCountAsAMove) {
-    LevelSpec spec;
-    spec.extra = R"("bomb": [[0, 0, 1], [1, 0, 2]])";
-    ASSERT_NE(play(spec), nullptr);
+    LevelText levelText;
+    levelText.extra = R"("bomb": [[0, 0, 1], [1, 0, 2]])";
+    ASSERT_NE(play(levelText), nullptr);
     drag(0, 0, 1, 0);
     fmtest::stepSeconds(0.2f);  // no line: the probe says wait 0.155 s
     EXPECT_EQ(scene_->getMoveLimit(), 24);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using playtest::LevelSpec;
+using playtest::LevelText;
 
 class TargetTipTest : public playtest::PlayTest {};
 
@@ -27,7 +27,7 @@ TargetTipLayer* bannerFor(Target* target) {
 }
 
 TEST_F(TargetTipTest, WithoutATouchTheLevelStarts3_6sAfterTheSceneIsBuilt) {
-    useLevel(LevelSpec());
+    useLevel(LevelText());
     ASSERT_NE(start(), nullptr);  // one frame in
     Box* box = scene_->getBox();
     fmtest::stepSeconds(3.5f);
@@ -63,7 +63,7 @@ TEST_F(TargetTipTest, ATouchEndsTheBanner0_6sLaterAndASecondTouchDoesNothingMore
 }
 
 TEST_F(TargetTipTest, TheBannerSwallowsEveryTouchWhileItIsUp) {
-    useLevel(LevelSpec());
+    useLevel(LevelText());
     ASSERT_NE(start(), nullptr);
     fmtest::stepSeconds(1.f);
     touch(eng::TouchPhase::Began, cellPoint(0, 0));
@@ -88,9 +88,9 @@ TEST_F(TargetTipTest, BannerAndStartByGameMode) {
                  {3, kGoalTypeWithIce}, {4, kGoalTypeWithIce}, {5, kGoalTypePieces}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        LevelSpec spec;
-        spec.mode = c.mode;
-        useLevel(spec);
+        LevelText levelText;
+        levelText.mode = c.mode;
+        useLevel(levelText);
         ASSERT_NE(start(), nullptr);
         auto* tips = dynamic_cast<TargetTipLayer*>(scene_->getChildByTag(kTagTargetTips));
         ASSERT_NE(tips, nullptr);
@@ -106,7 +106,7 @@ TEST_F(TargetTipTest, BannerAndStartByGameMode) {
 }
 
 TEST_F(TargetTipTest, OnLevelOneTheBannerStillLeavesBehindTheHelp) {
-    useLevelText(1, LevelSpec().json());
+    useLevelText(1, LevelText().json());
     ASSERT_NE(start(), nullptr);
     fmtest::stepSeconds(4.f);
     EXPECT_NE(scene_->getChildByTag(kTagHelp), nullptr);

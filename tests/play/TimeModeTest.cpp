@@ -9,15 +9,15 @@
 
 namespace {
 
-using playtest::LevelSpec;
+using playtest::LevelText;
 
 class TimeModeTest : public playtest::PlayTest {
 protected:
-    LevelSpec timed(int seconds) {
-        LevelSpec spec;
-        spec.mode = 2;
-        spec.limit = seconds;
-        return spec;
+    LevelText timed(int seconds) {
+        LevelText levelText;
+        levelText.mode = 2;
+        levelText.limit = seconds;
+        return levelText;
     }
 };
 

@@ -101,7 +101,7 @@ TEST_F(GoalPopupTest, ItShowsTheStarsOfTheStoredState) {
     const int stars[] = {0, 0, 1, 2, 3};
     for (int state = 0; state <= 4; ++state) {
         SCOPED_TRACE(state);
-        writeLevel(960, playtest::LevelSpec());
+        writeLevel(960, playtest::LevelText());
         dm()->setCurLevel(960);
         dm()->setCurLevelState(state);
         LevelGoalLayer* goal = openOnMap(960);
@@ -115,7 +115,7 @@ TEST_F(GoalPopupTest, ItShowsTheStarsOfTheStoredState) {
 }
 
 TEST_F(GoalPopupTest, ItPublishesAndShowsTheGoalsOfTheLevelFile) {
-    playtest::LevelSpec flowers;
+    playtest::LevelText flowers;
     flowers.goals = {{3, 12}, {11, 4}};
     writeLevel(961, flowers);
     LevelGoalLayer* goal = openOnMap(961);
@@ -143,10 +143,10 @@ TEST_F(GoalPopupTest, TheFrozenCoverGoalIsSetOnlyInItsModes) {
     unsigned number = 980;  // one file per case: a level's file is read once
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        playtest::LevelSpec spec;
-        spec.mode = c.mode;
-        spec.extra = jelly;
-        writeLevel(++number, spec);
+        playtest::LevelText levelText;
+        levelText.mode = c.mode;
+        levelText.extra = jelly;
+        writeLevel(++number, levelText);
         dm()->setCurJerryGoal(7);  // left over from an earlier level
         dm()->setCurJerryClear(2);
         LevelGoalLayer* goal = openOnMap(number);
@@ -162,7 +162,7 @@ TEST_F(GoalPopupTest, TheFrozenCoverGoalIsSetOnlyInItsModes) {
 }
 
 TEST_F(GoalPopupTest, StartTakesOneLifeAndMakesOnePlaySceneHoweverOftenItIsPressed) {
-    writeLevel(963, playtest::LevelSpec());
+    writeLevel(963, playtest::LevelText());
     LevelGoalLayer* goal = openOnMap(963);
     const unsigned lives = dm()->getLifeCount();
     goal->onStart(nullptr);
@@ -177,7 +177,7 @@ TEST_F(GoalPopupTest, StartTakesOneLifeAndMakesOnePlaySceneHoweverOftenItIsPress
 }
 
 TEST_F(GoalPopupTest, WithoutLivesStartOpensTheBuyLivesPopupInsteadOfTheLevel) {
-    writeLevel(966, playtest::LevelSpec());
+    writeLevel(966, playtest::LevelText());
     dm()->takeLife(dm()->getLifeCount());
     LevelGoalLayer* goal = openOnMap(966);
     goal->onStart(nullptr);
@@ -229,7 +229,7 @@ TEST_F(GoalPopupTest, ALevelThatCannotBePlayedShowsNoGoalsAndStartsNothing) {
 }
 
 TEST_F(GoalPopupTest, ClosingOnTheMapOnlyRemovesIt) {
-    writeLevel(964, playtest::LevelSpec());
+    writeLevel(964, playtest::LevelText());
     LevelGoalLayer* goal = openOnMap(964);
     tapNamed(goal, "close");
     fmtest::stepSeconds(0.6f);
@@ -238,7 +238,7 @@ TEST_F(GoalPopupTest, ClosingOnTheMapOnlyRemovesIt) {
 }
 
 TEST_F(GoalPopupTest, AFreshPopupAfterBuyingLivesTakesThePlaceOfTheOldOne) {
-    writeLevel(965, playtest::LevelSpec());
+    writeLevel(965, playtest::LevelText());
     // On the map: found again by its tag.
     LevelGoalLayer* goal = openOnMap(965);
     goal->onBuyLifeClosed();
@@ -251,7 +251,7 @@ TEST_F(GoalPopupTest, AFreshPopupAfterBuyingLivesTakesThePlaceOfTheOldOne) {
                                             1);
 
     // On the play scene: above the win popup, at its z.
-    useLevelText(965, playtest::LevelSpec().json());
+    useLevelText(965, playtest::LevelText().json());
     ASSERT_TRUE(start());
     auto* onPlay = new LevelGoalLayer();
     ASSERT_TRUE(onPlay->init());
@@ -312,7 +312,7 @@ TEST_F(GoalPopupTest, ABuyLivesPopupThatOutlivesTheGoalPopupCallsNothingOnIt) {
             SCOPED_TRACE(std::string(a.what) + (keep ? ", kept" : ", freed"));
             calls.clear();
             g_goalsFreed = 0;
-            writeLevel(967, playtest::LevelSpec());
+            writeLevel(967, playtest::LevelText());
             map_ = runMap();
             dm()->setCurLevel(967);
             dm()->takeLife(dm()->getLifeCount());

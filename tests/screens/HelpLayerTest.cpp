@@ -90,10 +90,10 @@ TEST_F(HelpLayerTest, CloseTappedAgainDuringTheSlideTellsTheDelegateOnce) {
 }
 
 TEST_F(HelpLayerTest, ClosingHelpInATimedLevelRestartsTheCountdownAfterTheSlide) {
-    playtest::LevelSpec spec;
-    spec.mode = 2;
-    spec.limit = 60;
-    ASSERT_NE(play(spec), nullptr);
+    playtest::LevelText levelText;
+    levelText.mode = 2;
+    levelText.limit = 60;
+    ASSERT_NE(play(levelText), nullptr);
     const int before = scene_->getTimeLimit();
     scene_->onHelp(nullptr);
     auto* help = dynamic_cast<HelpLayer*>(scene_->getChildByTag(kTagHelp));

@@ -320,7 +320,7 @@ TEST_F(MapSceneTest, TheBackKeyAsksTheJavaSideToExitTheGame) {
 }
 
 TEST_F(MapSceneTest, WhileTheDailyGiftIsUpTheMapTakesNoTouchesNorButtonsNorTheBackKey) {
-    writeLevel(3, playtest::LevelSpec());
+    writeLevel(3, playtest::LevelText());
     MapScene* map = runMap();
     auto* gift = MyLayerColor::create();
     map->addChild(gift, 0, kTagMapDailyGift);
@@ -347,7 +347,7 @@ TEST_F(MapSceneTest, WhileTheDailyGiftIsUpTheMapTakesNoTouchesNorButtonsNorTheBa
 }
 
 TEST_F(MapSceneTest, ALevelButtonTapOpensThatLevelsGoalPopup) {
-    writeLevel(2, playtest::LevelSpec());
+    writeLevel(2, playtest::LevelText());
     dm()->setFarthest(2);
     MapScene* map = runMap();
     fmtest::stepFrames(1);

@@ -70,7 +70,7 @@ TEST_F(MapSidePopupsTest, TheDailyGiftComesWithTheMapOnlyWhileTheDaysGiftIsDue) 
 }
 
 TEST_F(MapSidePopupsTest, AStartWithoutLivesSellsThemAndGivesTheGoalPopupBack) {
-    writeLevel(1, playtest::LevelSpec());
+    writeLevel(1, playtest::LevelText());
     MapScene* map = runMap();
     ASSERT_NE(map, nullptr);
     dm()->takeLife(dm()->getLifeCount());

@@ -41,9 +41,9 @@ protected:
 
     // The play scene of `level`, the farthest level so far, ending with this score.
     PlayScene* playEnding(unsigned level, unsigned score, unsigned goal,
-                          const playtest::LevelSpec& spec = playtest::LevelSpec()) {
-        writeLevel(level, spec);
-        useLevelText(level, spec.json());
+                          const playtest::LevelText& levelText = playtest::LevelText()) {
+        writeLevel(level, levelText);
+        useLevelText(level, levelText.json());
         dm()->setFarthest(level);
         if (!start()) return nullptr;
         dm()->setCurLevelScore(score);
@@ -127,8 +127,8 @@ TEST_F(ResultPopupsTest, TheStarsComeAfterTheSlideInAndTheRewardCountsUp) {
 }
 
 TEST_F(ResultPopupsTest, TheRewardAddsTheGatheredKindSixPiecesToTheNewStars) {
-    playtest::LevelSpec spec;
-    spec.goals = {{3, 30}, {6, 10}};
+    playtest::LevelText levelText;
+    levelText.goals = {{3, 30}, {6, 10}};
     const struct {
         const char* what;
         int stored;
@@ -143,7 +143,7 @@ TEST_F(ResultPopupsTest, TheRewardAddsTheGatheredKindSixPiecesToTheNewStars) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         freshCase(&c == &cases[0]);
-        ASSERT_TRUE(playEnding(950, c.score, 30, spec));
+        ASSERT_TRUE(playEnding(950, c.score, 30, levelText));
         dm()->setCurLevelState(c.stored);
         dm()->setCandyGather(c.gathered3, 3);
         dm()->setCandyGather(c.gathered6, 6);
@@ -194,7 +194,7 @@ TEST_F(ResultPopupsTest, AVideoWatchedToTheEndPaysFiveCoinsOnceAndPutsItsButtonA
 
 TEST_F(ResultPopupsTest, NextAfterLevel1199OpensLevel1200AndOnlyTheLastWinEndsTheGame) {
     ASSERT_TRUE(playEnding(1199, 60, 30));
-    writeLevel(1200, playtest::LevelSpec());
+    writeLevel(1200, playtest::LevelText());
     auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
     fmtest::stepSeconds(0.6f);
     tapNamed(win, "next");
@@ -264,7 +264,7 @@ TEST_F(ResultPopupsTest, AWinOrAFailureRestartsTheAdvertisingClockOnlyAfterItsPa
 
 TEST_F(ResultPopupsTest, RetryAfterAStarredWinOpensTheGoalOfTheLevelNowCurrent) {
     ASSERT_TRUE(playEnding(950, 30, 30));
-    writeLevel(951, playtest::LevelSpec());
+    writeLevel(951, playtest::LevelText());
     auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
     fmtest::stepSeconds(0.6f);
     tapNamed(win, "retry");
@@ -399,11 +399,11 @@ TEST_F(ResultPopupsTest, TheBackKeyWaitsWhileAPopupOpenedAboveIsUp) {
 }
 
 TEST_F(ResultPopupsTest, TheGoalRowShowsWhatIsLeftWithCheckMarksAndTheIceCellLast) {
-    playtest::LevelSpec spec;
-    spec.mode = 3;
-    spec.goals = {{3, 10}, {4, 5}, {5, 8}};
-    writeLevel(955, spec);
-    useLevelText(955, spec.json());
+    playtest::LevelText levelText;
+    levelText.mode = 3;
+    levelText.goals = {{3, 10}, {4, 5}, {5, 8}};
+    writeLevel(955, levelText);
+    useLevelText(955, levelText.json());
     ASSERT_TRUE(start());
     dm()->setCandyGather(10, 3);  // met exactly
     dm()->setCandyGather(9, 4);   // overshot

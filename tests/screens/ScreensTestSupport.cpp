@@ -58,8 +58,8 @@ void ScreensTest::tapNamed(eng::Node* root, const std::string& name) {
     tapNode(node);
 }
 
-void ScreensTest::writeLevel(unsigned number, const playtest::LevelSpec& spec) {
-    writeLevelFile(number, spec.json());
+void ScreensTest::writeLevel(unsigned number, const playtest::LevelText& levelText) {
+    writeLevelFile(number, levelText.json());
 }
 
 eng::Node* ScreensTest::screen() {

@@ -24,7 +24,7 @@ protected:
     void tapNode(eng::Node* node);
     void tapNamed(eng::Node* root, const std::string& name);
     // Writes a level file of this number from the given level description.
-    void writeLevel(unsigned number, const playtest::LevelSpec& spec);
+    void writeLevel(unsigned number, const playtest::LevelText& levelText);
     // The node the running scene holds first (a map or a play scene).
     static eng::Node* screen();
 };

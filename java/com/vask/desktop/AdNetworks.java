@@ -36,7 +36,8 @@ public final class AdNetworks {
         final boolean nativeReady;
 
         Policy(String text) {
-            Spec s = new Spec(text, "interstitial", "video", "watch", "delay", "banner", "bannerReady", "native");
+            PolicyText s =
+                    new PolicyText(text, "interstitial", "video", "watch", "delay", "banner", "bannerReady", "native");
             interstitials = s.names("interstitial", "Google", NETWORKS);
             videos = s.names("video", "unity", NETWORKS);
             watched = s.choice("watch", "full", "full", "skip").equals("full");

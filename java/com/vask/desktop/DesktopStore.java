@@ -38,7 +38,7 @@ public final class DesktopStore {
         final boolean loginOk;
 
         Policy(String text) {
-            Spec s = new Spec(text, "pay", "delay", "login");
+            PolicyText s = new PolicyText(text, "pay", "delay", "login");
             pay = s.choice("pay", "ok", "ok", "fail", "none");
             delayMs = s.number("delay", 300, 0, 600000);
             loginOk = s.choice("login", "ok", "ok", "fail").equals("ok");

@@ -12,10 +12,10 @@ import java.util.Set;
  * every default. A key the stand-in does not know, a key without '=' or a
  * value of the wrong kind is refused with IllegalArgumentException, naming it.
  */
-final class Spec {
+final class PolicyText {
     private final Map<String, String> values = new HashMap<>();
 
-    Spec(String text, String... keys) {
+    PolicyText(String text, String... keys) {
         List<String> known = Arrays.asList(keys);
         if (text == null) return;
         for (String part : text.split(";")) {
