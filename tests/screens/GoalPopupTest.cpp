@@ -267,7 +267,7 @@ TEST_F(GoalPopupTest, AFreshPopupAfterBuyingLivesTakesThePlaceOfTheOldOne) {
 }
 
 TEST_F(GoalPopupTest, WhatBuyLivesTellsItRefreshesTheCountersOfTheScreenBeneath) {
-    writeLevel(968, playtest::LevelSpec());
+    writeLevel(968, playtest::LevelText());
     LevelGoalLayer* goal = openOnMap(968);
     // Counters that show something else than the store: 5 lives, 0 coins.
     eng::Label* lives = map_->getLifeLabel();
@@ -283,7 +283,7 @@ TEST_F(GoalPopupTest, WhatBuyLivesTellsItRefreshesTheCountersOfTheScreenBeneath)
     EXPECT_EQ(coins->getString(), "0");
 
     // Over the play scene only its coin counter.
-    useLevelText(968, playtest::LevelSpec().json());
+    useLevelText(968, playtest::LevelText().json());
     ASSERT_TRUE(start());
     auto* onPlay = new LevelGoalLayer();
     ASSERT_TRUE(onPlay->init());
