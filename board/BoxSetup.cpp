@@ -459,7 +459,11 @@ void placeBlocks(Box* box, ObstructType kind, const char* what, Make&& make) {
 }  // namespace
 
 void Box::initObstructBomb() {
-    placeBlocks<ObstructBomb>(this, kObstructBarrel, "bomb barrel", [] { return ObstructBomb::create(); });
+    placeBlocks<ObstructBomb>(this, kObstructBarrel, "bomb barrel", [this]() {
+        ObstructBomb* barrel = ObstructBomb::create();
+        if (barrel) barrel->setBox(this);
+        return barrel;
+    });
 }
 
 void Box::initMonsterBoss() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "board/BoardGeometry.h"
 #include "board/Box.h"
@@ -14,6 +15,27 @@
 #include "engine/Platform.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
+
+namespace {
+
+// The cells whose obstacle is one of the piece's parts now. A belt carries a
+// part with its cell's contents, away from the cell the piece registered, so
+// the whole board is searched when the piece knows it.
+template <class Owns>
+std::vector<MyTile*> cellsCarryingParts(const Box* box, eng::Array* registered, Owns&& owns) {
+    std::vector<MyTile*> cells;
+    auto take = [&](MyTile* cell) {
+        if (cell->getObstruct() && owns(cell->getObstruct())) cells.push_back(cell);
+    };
+    if (box) {
+        box->forEachCell(take);
+    } else {
+        for (eng::Object* o : *registered) take(static_cast<MyTile*>(o));
+    }
+    return cells;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- boss
 
@@ -103,12 +125,11 @@ float MonsterBoss::disappear() {
     eng::Ref<MonsterBoss> keep(this);
     eng::Ref<eng::Array> cells(parts_.get());
     parts_ = eng::Array::create();
-    for (eng::Object* o : *cells) {
-        auto* cell = static_cast<MyTile*>(o);
-        if (Obstruct* part = cell->getObstruct()) {
-            part->setIsHard(false);
-            part->setMonsterBoss(nullptr);
-        }
+    auto mine = [this](const Obstruct* part) { return part->getMonsterBoss() == this; };
+    for (MyTile* cell : cellsCarryingParts(box_, cells.get(), mine)) {
+        Obstruct* part = cell->getObstruct();
+        part->setIsHard(false);
+        part->setMonsterBoss(nullptr);
         cell->clear();
     }
     setVisible(false);
@@ -166,11 +187,12 @@ void ObstructBomb::affect() {
 
 float ObstructBomb::disappear() {
     isCollected_ = true;
-    for (eng::Object* o : *parts_) {
-        if (Obstruct* part = static_cast<MyTile*>(o)->getObstruct()) {
-            part->setIsHard(false);
-            part->setObstructBomb(nullptr);
-        }
+    eng::Ref<ObstructBomb> keep(this);
+    auto mine = [this](const Obstruct* part) { return part->getObstructBomb() == this; };
+    for (MyTile* cell : cellsCarryingParts(box_, parts_.get(), mine)) {
+        Obstruct* part = cell->getObstruct();
+        part->setIsHard(false);
+        part->setObstructBomb(nullptr);
     }
     parts_->removeAllObjects();
     for (size_t i = 0; i < segments_->count(); ++i) {

@@ -64,6 +64,7 @@ public:
     virtual bool getCanBeAffact() const { return canBeAffact_; }
     virtual void setCanBeAffact(bool v) { canBeAffact_ = v; }
 
+    void setBox(Box* box) { box_ = box; }
     void addParts(MyTile* cell);
     // One charge, at most one until the board allows the next.
     void affect();
@@ -85,6 +86,7 @@ private:
     bool isCollected_ = false;
     eng::Label* countLabel_ = nullptr;
     eng::Ref<eng::Array> segments_;
+    Box* box_ = nullptr;
 };
 
 class BottomTile : public eng::Node {

@@ -13,6 +13,16 @@ Obstruct* Obstruct::create(ObstructType type) {
     return eng::createObject<Obstruct>(type);
 }
 
+Obstruct::~Obstruct() = default;
+
+void Obstruct::setMonsterBoss(MonsterBoss* b) {
+    monsterBoss_ = b;
+}
+
+void Obstruct::setObstructBomb(ObstructBomb* b) {
+    obstructBomb_ = b;
+}
+
 Obstruct::Look Obstruct::lookFor(ObstructType type) {
     switch (type) {
         case kObstructCage:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/BoardTypes.h"
+#include "engine/Object.h"
 #include "engine/Sprite.h"
 
 class MonsterBoss;
@@ -12,7 +13,7 @@ class ObstructBomb;
 class Obstruct : public eng::Sprite {
 public:
     static Obstruct* create(ObstructType type);
-    ~Obstruct() override = default;
+    ~Obstruct() override;
 
     // One hit; answers the type that remains, 0 when the obstacle is gone.
     virtual ObstructType disappear();
@@ -27,11 +28,11 @@ public:
     virtual void setInfluencedCount(int n) { influencedCount_ = n; }
     virtual bool getIsHard() const { return isHard_; }
     virtual void setIsHard(bool v) { isHard_ = v; }
-    virtual ObstructBomb* getObstructBomb() const { return obstructBomb_; }
-    virtual void setObstructBomb(ObstructBomb* b) { obstructBomb_ = b; }
+    virtual ObstructBomb* getObstructBomb() const { return obstructBomb_.get(); }
+    virtual void setObstructBomb(ObstructBomb* b);
 
-    MonsterBoss* getMonsterBoss() const { return monsterBoss_; }
-    void setMonsterBoss(MonsterBoss* b) { monsterBoss_ = b; }
+    MonsterBoss* getMonsterBoss() const { return monsterBoss_.get(); }
+    void setMonsterBoss(MonsterBoss* b);
     void makeDamageToBoss(int amount);
 
     // The flower's growth; other obstacles answer 0.
@@ -56,9 +57,11 @@ private:
     int influencedCount_ = 0;
     bool isHard_ = false;
     int hitCount_ = 0;
-    MonsterBoss* monsterBoss_ = nullptr;
+    // The owners are held: a belt may carry a part away from the cells its
+    // owner registered, and a hit on it must never reach a freed owner.
+    eng::Ref<MonsterBoss> monsterBoss_;
     eng::Node* armature_ = nullptr;  // child
-    ObstructBomb* obstructBomb_ = nullptr;
+    eng::Ref<ObstructBomb> obstructBomb_;
 
     float flowerShape(int from, int to, float seconds);
     void shrinkAway();

@@ -132,6 +132,61 @@ TEST_F(MultiCellTest, BarrelTakesOneChargePerTurnAndAtMostEight) {
     EXPECT_EQ(box->getTile(0, 0)->getObstructType(), kObstructNone);
 }
 
+// A belt under the block's bottom row carries two parts along, and the cell
+// the belt wraps to gets the fruit of the belt's last cell. When the piece
+// goes, every part goes with it wherever it is; the fruit stays.
+TEST_F(MultiCellTest, PartsThatABeltCarriedOffGoWithTheirPiece) {
+    for (int kind : {kObstructBoss, kObstructBarrel}) {
+        SCOPED_TRACE(kind);
+        boardtest::Level level;
+        level.width = 4;
+        level.fill("tile_bg", 1).fill("tile_candy", 3).fill("tile_lock", 0).fill("tile_special", 0);
+        for (int c = 0; c < 2; ++c)
+            for (int r = 0; r < 2; ++r) level.set("tile_lock", c, r, kind).set("tile_candy", c, r, 0);
+        for (int c = 0; c < 4; ++c) level.set("tile_special", c, 0, kTileStateRight);
+        level.extra.push_back("\"bloodOfMonster\": 2");
+        useLevel(level);
+        Box* box = build();
+        std::vector<eng::Ref<Obstruct>> parts;
+        for (int c = 0; c < 2; ++c)
+            for (int r = 0; r < 2; ++r) parts.emplace_back(box->getTile(c, r)->getObstruct());
+        eng::Ref<Candy> lastOnBelt(box->getTile(3, 0)->getCandy());
+        box->playerMove();
+        ASSERT_GT(box->checkConveyerBelt(), 0.f);
+        ASSERT_EQ(box->getTile(2, 0)->getObstruct(), parts[2].get());  // carried off the block
+        ASSERT_EQ(box->getTile(0, 0)->getCandy(), lastOnBelt.get());
+
+        if (kind == kObstructBoss) {
+            box->getTile(0, 1)->clear();
+            ASSERT_TRUE(parts[0]->getMonsterBoss() == nullptr);
+        } else {
+            ObstructBomb* barrel = parts[0]->getObstructBomb();
+            for (int i = 0; i < ObstructBomb::kCharges; ++i) {
+                barrel->setCanBeAffact(true);
+                barrel->affect();
+            }
+            barrel->disappear();
+        }
+        for (auto& part : parts) {
+            EXPECT_FALSE(part->getIsHard());
+            EXPECT_EQ(part->getMonsterBoss(), nullptr);
+            EXPECT_EQ(part->getObstructBomb(), nullptr);
+        }
+        if (kind == kObstructBoss) {
+            for (auto [c, r] : {std::pair{0, 1}, {1, 1}, {1, 0}, {2, 0}})
+                EXPECT_EQ(box->getTile(c, r)->getObstructType(), kObstructNone) << c << "," << r;
+            EXPECT_EQ(box->getTile(0, 0)->getCandy(), lastOnBelt.get());
+        }
+        fmtest::stepSeconds(1.5f);  // the piece has left the board and is freed
+        // A later hit on a carried part reaches no piece: it goes as a soft obstacle.
+        box->getTile(2, 0)->clear();
+        EXPECT_EQ(box->getTile(2, 0)->getObstructType(), kObstructNone);
+        box_->getBoxBg()->removeFromParent();
+        box_.reset();
+        DataManager::purgeInstance();
+    }
+}
+
 TEST_F(MultiCellTest, TwoByTwoBlockThatLeavesTheBoardIsSkipped) {
     boardtest::Level level;
     level.fill("tile_bg", 1).fill("tile_candy", 0).set("tile_lock", 2, 2, 12);
