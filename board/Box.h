@@ -101,7 +101,9 @@ public:
 
     bool getIsTeaching() const { return isTeaching_; }
     void setIsTeaching(bool v) { isTeaching_ = v; }
+    // Set by the guide; the board itself does not read it.
     void setNotMatchNum(int n) { notMatchNum_ = n; }
+    int getNotMatchNum() const { return notMatchNum_; }
     void setRandomTag(int tag) { randomTag_ = tag; }
     // The lesson random table; the first call answers its second entry.
     int getMyRandom();

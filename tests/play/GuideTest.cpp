@@ -1,6 +1,8 @@
 // Guide mode on the sample levels 1 to 8: each step's shade has its holes
-// over the cells or the booster it names, the bubble and the finger come in
-// after the first step's wait, the finger loops, and the steps end as written.
+// over the cells or the booster it names, its sentence and where the bubble
+// and the finger stand on narrow and wide frames, the bubble and the finger
+// come in after the first step's wait, the finger loops, and the steps end as
+// written.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,7 @@
 #include "board/MyTile.h"
 #include "core/DataManager.h"
 #include "engine/ClippingNode.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "play/PlayParts.h"
 #include "play/ShadowLayer.h"
@@ -157,6 +160,128 @@ TEST_F(GuideTest, EachLevelsGuideShowsItsStepsOverItsCellsAndEnds) {
         // Nothing scheduled brings a shade back.
         fmtest::stepSeconds(5.f);
         EXPECT_EQ(scene_->getChildByTag(kTagGuideShade), nullptr);
+        eng::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(GuideTest, EachStepsBubbleSaysItsSentenceAtItsHeightAndTheSwipesTurnTheFinger) {
+    struct Bubble {
+        float offset;
+        const char* text;  // null: no such step
+    };
+    const struct {
+        unsigned level;
+        int notMatch;
+        Bubble first, second;
+    } levels[] = {
+        {1,
+         0,
+         {200.f, "Swipe the strawberry to the left\nto match 3 fruit of the same \n to collect them"},
+         {0.f, nullptr}},
+        {2,
+         3,
+         {500.f,
+          "Swipe the strawberry to the left\nto match 4 fruit of the same, \nit will make a fruit line "
+          "bomb. "},
+         {200.f, "Exchange the position of the line bomb \nstrawberry and the pear  to explode the bomb."}},
+        {3,
+         5,
+         {300.f,
+          "Swipe the strawberry to the left\nto match 5 fruit of the same, \nit will make a fruit color "
+          "bomb."},
+         {-100.f, "Mix the color bomb  \nwith any fruit to collect all that color."}},
+        {4,
+         0,
+         {200.f, "Exchange the position of the two fruit bomb, \nit will creat a super fruit bomb."},
+         {0.f, nullptr}},
+        {5,
+         0,
+         {-200.f, "Click the watering can\nto pick up it.\n "},
+         {0.f, "Click any fruit to  \nuse the watering can."}},
+        {6,
+         0,
+         {-200.f, "Click the horizontal bomb item\nto pick up it."},
+         {0.f, "Click any fruit to  \nuse the horizontal bomb item."}},
+        {7,
+         0,
+         {-200.f, "Click the vertical bomb item\nto pick up it."},
+         {0.f, "Click any fruit to  \nuse the vertical bomb item."}},
+        {8,
+         0,
+         {-200.f, "Click the color bomb item\nto pick up it."},
+         {100.f, "Click any fruit to  \nuse the color bomb item."}},
+    };
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    for (const auto& l : levels) {
+        SCOPED_TRACE("level " + std::to_string(l.level));
+        ASSERT_NE(playNumber(l.level), nullptr);
+        scene_->setIsGuideMode(true);
+        const float rotation = l.level <= 4 ? 130.f : 0.f;
+        for (const Bubble* b : {&l.first, &l.second}) {
+            if (!b->text) continue;
+            SCOPED_TRACE(b == &l.first ? "first step" : "second step");
+            if (b == &l.first)
+                scene_->setGuideAction();
+            else
+                scene_->exitGuideMode();
+            eng::Node* bubble = scene_->getChildByTag(kTagGuideBubble);
+            ASSERT_NE(bubble, nullptr);
+            EXPECT_FLOAT_EQ(bubble->getPositionX(), 0.5f * win.width);
+            EXPECT_FLOAT_EQ(bubble->getPositionY(), 0.5f * win.height + b->offset);
+            ASSERT_EQ(bubble->getChildrenCount(), 1u);
+            auto* words = dynamic_cast<eng::Label*>(bubble->getChildren().front());
+            ASSERT_NE(words, nullptr);
+            EXPECT_EQ(words->getString(), b->text);
+            EXPECT_EQ(words->getFontSize(), 42.f);
+            EXPECT_EQ(words->getColor(), eng::RGBA(100, 100, 100));
+            ASSERT_NE(scene_->getGuideFinger(), nullptr);
+            EXPECT_EQ(scene_->getGuideFinger()->getRotation(), rotation);
+        }
+        EXPECT_EQ(scene_->getBox()->getNotMatchNum(), l.notMatch);
+        eng::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(GuideTest, OnFramesWiderThanTwoToThreeTheFingerMovesOffItsMarks) {
+    const struct {
+        float w, h;
+        eng::Point swipe, tap;  // the finger's move in the first step
+    } frames[] = {
+        {720.f, 1280.f, {0.f, 0.f}, {0.f, 0.f}},
+        {768.f, 1024.f, {82.f, -91.2f}, {0.f, 167.2f}},
+        {1536.f, 2048.f, {81.5f, -90.9f}, {0.f, 166.65f}},
+    };
+    auto expectAt = [](const eng::Point& got, const eng::Point& want) {
+        EXPECT_NEAR(got.x, want.x, 0.01f);
+        EXPECT_NEAR(got.y, want.y, 0.01f);
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(testing::Message() << f.w << " x " << f.h);
+        frame_ = eng::Size(f.w, f.h);
+        // A swipe level: both steps move by the swipe's offset.
+        ASSERT_NE(playNumber(2), nullptr);
+        const float m = PlayScene::geometry().margin;
+        auto mark = [&](int c, int r) { return scene_->cellWorldPosition(c, r) + eng::Point(m, m); };
+        scene_->setIsGuideMode(true);
+        scene_->setGuideAction();
+        expectAt(scene_->getFingerStart(), mark(3, 3) + f.swipe);
+        expectAt(scene_->getFingerEnd(), mark(2, 3) + f.swipe);
+        expectAt(scene_->getGuideFinger()->getPosition(), scene_->getFingerStart());
+        scene_->exitGuideMode();
+        expectAt(scene_->getFingerStart(), mark(2, 2) + f.swipe);
+        expectAt(scene_->getFingerEnd(), mark(3, 2) + f.swipe);
+        eng::Director::getInstance()->reset();
+
+        // A tap level: the booster by the tap's offset, then a cell 20 left and a cell up on any frame.
+        ASSERT_NE(playNumber(5), nullptr);
+        scene_->setIsGuideMode(true);
+        scene_->setGuideAction();
+        expectAt(scene_->getFingerStart(), buttonAt(1) + f.tap);
+        expectAt(scene_->getFingerEnd(), buttonAt(1) + f.tap);
+        scene_->exitGuideMode();
+        const eng::Point second = mark(2, 0) + eng::Point(-20.f, PlayScene::geometry().cell);
+        expectAt(scene_->getFingerStart(), second);
+        expectAt(scene_->getFingerEnd(), second);
         eng::Director::getInstance()->reset();
     }
 }
