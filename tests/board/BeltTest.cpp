@@ -11,8 +11,11 @@
 #include "board/Obstruct.h"
 #include "engine/Platform.h"
 #include "tests/board/BombTestSupport.h"
+#include "tests/support/ParamCase.h"
 
 namespace {
+
+using fmtest::operator<<;
 
 using boardtest::CellAt;
 using boardtest::Level;
@@ -171,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{0, 1}, {0, 0}, false}},
                                0.5f,
                                true}),
-    boardtest::caseName);
+    fmtest::caseName);
 
 TEST_F(Belts, ATurnThatDidNotBeginWithAPlayersMoveMovesNothing) {
     const BeltCase loop{"",

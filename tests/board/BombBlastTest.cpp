@@ -12,8 +12,11 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "tests/board/BombTestSupport.h"
+#include "tests/support/ParamCase.h"
 
 namespace {
+
+using fmtest::operator<<;
 
 using boardtest::CellAt;
 using boardtest::Level;
@@ -148,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"12", ".1"},
                                 {},
                                 {}}),
-    boardtest::caseName);
+    fmtest::caseName);
 
 // ---------------------------------------------------------------- jelly carried by a blast
 
@@ -199,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Walks, BlastJelly,
                                                          l.set("tile_candy", 1, 0, kCandyStagedFirst);
                                                      },
                                                      {0}}),
-                         boardtest::caseName);
+                         fmtest::caseName);
 
 // ---------------------------------------------------------------- missions
 
@@ -235,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BlastMissions,
                                            MissionCase{"BigCross", kBombBigCross, 1, 1, 0, 1, 0},
                                            // Counted when the two colour bombs meet.
                                            MissionCase{"BigColour", kBombBigColour, 0, 0, 0, 0, 0}),
-                         boardtest::caseName);
+                         fmtest::caseName);
 
 // ---------------------------------------------------------------- firing passes
 
@@ -345,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Origins, Wave,
                                                     0.5 + 0.08 * std::sqrt(98.0)},
                                            WaveCase{"FromBetweenFourCells", 0.8f, 3, 3, true,
                                                     0.8 + 0.5 + 0.08 * std::sqrt(2 * 3.5 * 3.5)}),
-                         boardtest::caseName);
+                         fmtest::caseName);
 
 TEST_F(Wave, BeginsWithTheBigBlastOverADarkVeil) {
     ASSERT_NE(buildPicture({"123", "231", "312"}), nullptr);

@@ -10,8 +10,11 @@
 #include "engine/Platform.h"
 #include "engine/Scene.h"
 #include "tests/board/BombTestSupport.h"
+#include "tests/support/ParamCase.h"
 
 namespace {
+
+using fmtest::operator<<;
 
 using boardtest::CellAt;
 using boardtest::Level;
@@ -87,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ColourAndStripeConvert", kBombColour, kBombRow, 0.3f, kBombNone, kBombRow, {{0, 0}, {1, 0}}, 1},
         ComboCase{"StripeAndPlainFruitMakeNothing", kBombRow, kBombNone, 0.f, kBombRow, kBombNone, {}, 0},
         ComboCase{"TwoPlainFruitMakeNothing", kBombNone, kBombNone, 0.f, kBombNone, kBombNone, {}, 0}),
-    boardtest::caseName);
+    fmtest::caseName);
 
 using ColourBomb = boardtest::BlastTest;
 

@@ -6,10 +6,14 @@
 #include "core/DataManager.h"
 #include "engine/Sprite.h"
 #include "tests/board/BoardTestSupport.h"
+#include "tests/support/ParamCase.h"
 
 namespace {
 
+using fmtest::operator<<;
+
 struct FrameCase {
+    const char* name;
     float width, height;
     float cell, margin;
 };
@@ -28,10 +32,12 @@ TEST_P(GeometryTest, CellSizeAndCentresFollowTheFrame) {
     EXPECT_FLOAT_EQ(p.y, 3.5f * f.cell + f.margin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, GeometryTest,
-                         ::testing::Values(FrameCase{720, 1280, 70, 5}, FrameCase{768, 1024, 82, 6},
-                                           FrameCase{1536, 2048, 81.5f, 6}, FrameCase{640, 960, 70, 5},
-                                           FrameCase{720, 1080, 70, 5}, FrameCase{641, 960, 82, 6}));
+INSTANTIATE_TEST_SUITE_P(
+    Frames, GeometryTest,
+    ::testing::Values(FrameCase{"W720H1280", 720, 1280, 70, 5}, FrameCase{"W768H1024", 768, 1024, 82, 6},
+                      FrameCase{"W1536H2048", 1536, 2048, 81.5f, 6}, FrameCase{"W640H960", 640, 960, 70, 5},
+                      FrameCase{"W720H1080", 720, 1080, 70, 5}, FrameCase{"W641H960", 641, 960, 82, 6}),
+    fmtest::caseName);
 
 TEST(BoardGeometry, TwoToThreeIsNarrowAndAHairWiderIsNot) {
     EXPECT_TRUE(BoardGeometry::isNarrowFrame(640, 960));

@@ -6,8 +6,11 @@
 #include "core/JSONConverter.h"
 #include "engine/Log.h"
 #include "tests/board/TurnTestSupport.h"
+#include "tests/support/ParamCase.h"
 
 namespace {
+
+using fmtest::operator<<;
 
 using boardtest::CellAt;
 using boardtest::QueuedBomb;
@@ -106,7 +109,7 @@ const SwapCase kSwaps[] = {
     {"NothingLinesUp", {"454", "545", "454"}, {0, 0}, {1, 0}, false, {}, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Match, SwapAnalysis, ::testing::ValuesIn(kSwaps), boardtest::caseName);
+INSTANTIATE_TEST_SUITE_P(Match, SwapAnalysis, ::testing::ValuesIn(kSwaps), fmtest::caseName);
 
 class Probe : public boardtest::PictureTest {};
 
@@ -244,7 +247,7 @@ const ScanCase kScans[] = {
      {{2, 2, 4, 1}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Match, CascadeScan, ::testing::ValuesIn(kScans), boardtest::caseName);
+INSTANTIATE_TEST_SUITE_P(Match, CascadeScan, ::testing::ValuesIn(kScans), fmtest::caseName);
 
 class BombQueue : public boardtest::PictureTest {};
 
@@ -358,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Match, ColourBombBeside,
                          ::testing::Values(NoSwapPartner{"Animal", 2},
                                            NoSwapPartner{"StagedPiece", kCandyStagedFirst},
                                            NoSwapPartner{"Firecracker", kCandyFirecracker}),
-                         boardtest::caseName);
+                         fmtest::caseName);
 
 TEST_F(MoveSearch, AReadyLineIsAMatchButABombPairIsNot) {
     buildPicture({"...", "77.", "121"});

@@ -13,8 +13,11 @@
 #include "core/DataManager.h"
 #include "engine/Notification.h"
 #include "tests/board/BoardTestSupport.h"
+#include "tests/support/ParamCase.h"
 
 namespace {
+
+using fmtest::operator<<;
 
 using boardtest::Report;
 
@@ -143,10 +146,7 @@ const ClearCase kCases[] = {
     {"SodUnderFruitLosesALayer", 1, 3, 8, 0, nullptr, 1, {{3, 1}}, kItemEmpty, 7, 0, -1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cells, TileClearTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ClearCase>& i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cells, TileClearTest, ::testing::ValuesIn(kCases), fmtest::caseName);
 
 class TileTest : public boardtest::BoardTest {
 protected:

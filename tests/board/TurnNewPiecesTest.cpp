@@ -5,8 +5,11 @@
 #include "board/MyTile.h"
 #include "engine/Platform.h"
 #include "tests/board/TurnTestSupport.h"
+#include "tests/support/ParamCase.h"
 
 namespace {
+
+using fmtest::operator<<;
 
 using boardtest::Level;
 
@@ -109,6 +112,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawCase{"DirtyWhenTheLowBitsAreZero", 5, 5, {7, 8, 6, 3}, {{2, true}, {1, false}}},
                       // Kind 6 never gets dirty, so it takes no dirt draw.
                       DrawCase{"KindSixTakesNoDirtDraw", 5, 7, {6, 0, 16}, {{6, false}, {0, true}}}),
-    boardtest::caseName);
+    fmtest::caseName);
 
 }  // namespace

@@ -12,8 +12,11 @@
 #include "engine/Platform.h"
 #include "engine/Sprite.h"
 #include "tests/board/TurnTestSupport.h"
+#include "tests/support/ParamCase.h"
 
 namespace {
+
+using fmtest::operator<<;
 
 using boardtest::Level;
 using boardtest::Report;
@@ -82,7 +85,7 @@ TEST_P(SwapToRefill, TheRefillStartsAfterTheChainsDelays) {
 INSTANTIATE_TEST_SUITE_P(Turn, SwapToRefill,
                          ::testing::Values(ChainCase{"NothingReacts", 0, 0.375},
                                            ChainCase{"AStagedNeighbourReacts", 10, 0.525}),
-                         boardtest::caseName);
+                         fmtest::caseName);
 
 TEST_F(Turn, ADelayedClearHoldsTheRefillUntilFiftyMillisecondsAfterIt) {
     buildPicture({"1.", "23"});
@@ -305,7 +308,7 @@ TEST_P(FewColourTurn, ComesToRestWithOneLineAtTheCap) {
 
 INSTANTIATE_TEST_SUITE_P(Turn, FewColourTurn,
                          ::testing::Values(FewColours{"OneColour", 1, 1}, FewColours{"TwoColours", 2, 0}),
-                         boardtest::caseName);
+                         fmtest::caseName);
 
 TEST_F(Turn, ACagedTWhoseCageAStripeBreaksLeavesItsAreaBomb) {
     // Row 0 holds a row stripe on (0, 0); the crossing (1, 0) is caged.
@@ -360,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Turn, StuckLine,
                          ::testing::Values(StuckCase{"SodaCans", kObstructSodaCan},
                                            StuckCase{"BubbleMachines", kObstructBubbleMachine},
                                            StuckCase{"FruitMachines", kObstructMachine6}),
-                         boardtest::caseName);
+                         fmtest::caseName);
 
 struct HitCase {
     const char* name;
@@ -388,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(Turn, MatchedObstacle,
                          ::testing::Values(HitCase{"TwoLayerStone", kObstructStone2, kObstructNone, true},
                                            HitCase{"IceBlock", kObstructIceBlock, kObstructNone, false},
                                            HitCase{"DoubleCage", kObstructCage2, kObstructCage, true}),
-                         boardtest::caseName);
+                         fmtest::caseName);
 
 TEST_F(Turn, AShuffleRetriesUntilNoLineAndAMoveAndAnimatesEveryMovedPiece) {
     buildPicture({"233", "112", "112"});

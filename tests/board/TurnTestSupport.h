@@ -43,15 +43,6 @@ inline void PrintTo(const QueuedBomb& b, std::ostream* os) {
 // '~' an air cell, 'P' and 'Q' an empty portal entrance and exit.
 Level pictureLevel(const std::vector<std::string>& rows);
 
-// Test names from a case table's `name` member.
-struct CaseName {
-    template <class P>
-    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param.name;
-    }
-};
-constexpr CaseName caseName{};
-
 class PictureTest : public BoardTest {
 protected:
     // Builds the board of the picture; `tune` may add covers, obstacles or
