@@ -278,7 +278,8 @@ void Box::boxBecomeStable() {
                     gameState_ = kGameStateBonus;
                     bonusStep();
                 }
-            } else if (layer_->getMoveLimit() >= 1) {
+            } else if (hasLimitLeft()) {
+                // Moves can come back while the bombs fire; in the time modes only seconds count.
                 gameState_ = kGameStatePlaying;
                 runAfter(0.1f, [this]() { boxBecomeStable(); });
             }

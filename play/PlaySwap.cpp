@@ -71,7 +71,10 @@ MyTile* PlayScene::tileFromLocation(const eng::Point& location) {
 }
 
 bool PlayScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
-    if (isSwapping_ || (firstTile_ && secondTile_) || !box_ || box_->getIsLocked()) return false;
+    // Once the seconds are up the board may be free for a frame before the end
+    // check runs: no swap starts then.
+    if (isSwapping_ || (firstTile_ && secondTile_) || !box_ || box_->getIsLocked() || timeUpPending_)
+        return false;
     MyTile* cell = tileFromLocation(touch->getLocation());
     if (!isChoosable(cell) || !isTouchAllowed(cell)) return false;
     if (isItemMode_) return previewBegan(cell);
@@ -119,7 +122,7 @@ void PlayScene::onTouchMoved(eng::Touch* touch, eng::Event*) {
         }
         return;
     }
-    if (box_->getIsLocked()) return;
+    if (box_->getIsLocked() || timeUpPending_) return;
     if (cell != firstTile_ && cell->getItemType() != kItemEmpty && cell->getObstructType() == kObstructNone &&
         firstTile_->isNearTile(cell)) {
         secondTile_ = cell;

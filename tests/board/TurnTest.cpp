@@ -173,6 +173,30 @@ TEST_F(Turn, OutOfMovesWithBombsLeftFiresThemAndOffersToPlayOn) {
     EXPECT_FALSE(box_->getIsLocked());
 }
 
+// In the time modes the seconds are the limit: moves on the counter (a time
+// level's swaps may count them) give no play once the time is up.
+TEST_F(Turn, ATimeLevelOutOfTimeWithBombsLeftFiresThemAndEndsFailed) {
+    buildPicture({"4545", "5454", "1211"}, [](Level& l) {
+        l.mode = 2;
+        l.goals = {{1, 50}};
+        l.extra.push_back("\"bomb\": [[3, 2, 1]]");
+        for (int c = 0; c < 4; ++c) l.set("tile_bg", c, 2, kTileEntrance);
+    });
+    trackGoals();
+    eng::Ref<Candy> bomb(at(3, 2)->getCandy());
+    host_.moves = 30;
+    host_.seconds = 0;
+    box_->setGameState(kGameStateLimitReached);
+    box_->haveMore(0.f);
+    const double finished = stepUntil([this]() { return box_->getGameState() == kGameStateFinished; });
+    ASSERT_GT(finished, 0.0) << "the board went back to play, state " << box_->getGameState();
+    EXPECT_EQ(bomb->getParent(), nullptr);  // fired and gone
+    const double popup = stepUntil([this]() { return !host_.popups.empty(); });
+    EXPECT_NEAR(popup - finished, 0.5, 1.5 * kFrame);
+    EXPECT_EQ(host_.popups, std::vector<int>{kTagLevelFailed});
+    EXPECT_TRUE(box_->getIsLocked());
+}
+
 TEST_F(Turn, ABonusTurnsEachMoveLeftIntoABombThenFiresThemAll) {
     buildPicture({"4545", "5454", "4545", "1211"}, [](Level& l) { l.goals = {{1, 3}}; });
     trackGoals();

@@ -5,9 +5,14 @@
 
 #include "board/BoardTypes.h"
 #include "board/Box.h"
+#include "board/MyTile.h"
+#include "engine/Director.h"
 #include "tests/play/PlayTestSupport.h"
+#include "tests/support/ParamCase.h"
 
 namespace {
+
+using fmtest::operator<<;
 
 using playtest::LevelText;
 
@@ -74,6 +79,41 @@ TEST_F(TimeModeTest, TimeUpWhileFlightsHoldTheBoardEndsItOnceTheyLand) {
     fmtest::stepSeconds(2.f);
     EXPECT_NE(scene_->getChildByTag(kTagLevelFailed), nullptr);
 }
+
+// The finger goes down on a fruit before the time is up or in the frame the
+// board comes free after it, and crosses to its neighbour in that frame.
+struct LateSwipe {
+    const char* name;
+    bool downBefore;
+};
+
+class TimeUpSwipe : public TimeModeTest, public ::testing::WithParamInterface<LateSwipe> {};
+
+TEST_P(TimeUpSwipe, StartsNoSwap) {
+    ASSERT_NE(play(timed(60)), nullptr);
+    auto* director = eng::Director::getInstance();
+    if (GetParam().downBefore) touch(eng::TouchPhase::Began, cellPoint(2, 2));
+    report(3, 1);  // holds the board past the last second
+    scene_->setTimeLimit(1);
+    fmtest::stepSeconds(1.05f);
+    Box* box = scene_->getBox();
+    ASSERT_EQ(box->getGameState(), kGameStateLimitReached);
+    for (int n = 0; n < 300 && box->getIsLocked(); ++n) fmtest::stepFrames(1);
+    ASSERT_FALSE(box->getIsLocked());
+    Candy* before = cell(2, 2)->getCandy();
+    if (!GetParam().downBefore) director->injectTouchDesign(eng::TouchPhase::Began, 1, cellPoint(2, 2));
+    director->injectTouchDesign(eng::TouchPhase::Moved, 1, cellPoint(3, 2));
+    fmtest::stepFrames(1);
+    EXPECT_FALSE(scene_->getIsSwapping());
+    fmtest::stepSeconds(3.f);
+    EXPECT_NE(scene_->getChildByTag(kTagLevelFailed), nullptr);
+    EXPECT_EQ(cell(2, 2)->getCandy(), before) << "the swap went through at 0 seconds";
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeModeTest, TimeUpSwipe,
+                         ::testing::Values(LateSwipe{"FingerDownAfter", false},
+                                           LateSwipe{"FingerDownBefore", true}),
+                         fmtest::caseName);
 
 TEST_F(TimeModeTest, TimeUpDuringATurnEndsTheLevelOnce) {
     ASSERT_NE(play(timed(60)), nullptr);
