@@ -184,6 +184,15 @@ std::string HostPlayer::playStep(PlayScene* scene) {
                std::to_string(goalsLeft()) + " goal pieces";
     }
     if (state_ == State::Began) {
+        Box* box = scene->getBox();
+        if (!box || box->getIsLocked()) {
+            // The board locked itself under the finger (its seconds ran out):
+            // no swap can follow, so there is no move to report.
+            state_ = State::Waiting;
+            moveToReport_ = false;
+            --moves_;
+            return "touch ended " + format("%.2f %.2f", x1_, y1_);
+        }
         state_ = State::Moved;
         return "touch moved " + format("%.2f %.2f", x2_, y2_);
     }
