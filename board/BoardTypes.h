@@ -39,6 +39,9 @@ enum CandyType : int32_t {
     kCandyFirecracker = 19,
 };
 
+// Random fruit are drawn from kinds 0 to "numberOfColours" - 1, at most this many kinds.
+constexpr int kMaxColours = 7;
+
 // Goal codes reported for events rather than pieces.
 constexpr int32_t kGoalFlower = 11;
 constexpr int32_t kGoalBoss = 12;

@@ -23,7 +23,6 @@
 
 namespace {
 constexpr int kMaxBoardSide = 9;
-constexpr int kMaxColours = 7;
 // Draws for one random fruit at set-up: the first and up to 50 redraws.
 constexpr int kFillDraws = 51;
 

@@ -6,8 +6,10 @@
 #include <set>
 
 #include "board/BoardTypes.h"
+#include "board/Candy.h"
 #include "board/LevelData.h"
 #include "core/JSONConverter.h"
+#include "engine/SpriteFrameCache.h"
 
 namespace play {
 
@@ -117,6 +119,17 @@ std::string checkLevelConfig(eng::Dictionary* config) {
     for (int r = 0; r < h && !playable; ++r)
         for (int c = 0; c < w && !playable; ++c) playable = isPlayableCell(cells.at(c, r));
     if (!playable) return "\"tile_bg\" has no cell a piece can stand on";
+    return "";
+}
+
+std::string checkLevelPlayable(eng::Dictionary* config) {
+    if (std::string problem = checkLevelConfig(config); !problem.empty()) return problem;
+    const int colours = std::min(level::readInt(config, "numberOfColours"), kMaxColours);
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    for (int kind = 0; kind < colours; ++kind) {
+        const std::string frame = Candy::frameName(kind, 0);
+        if (!frames->findSpriteFrame(frame)) return "the board cannot be drawn: no picture \"" + frame + "\"";
+    }
     return "";
 }
 

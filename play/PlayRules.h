@@ -43,5 +43,9 @@ float flightTime(const eng::Point& from, const eng::Point& to);
 // Empty when the configuration can be played, else what is wrong with it,
 // naming the field.
 std::string checkLevelConfig(eng::Dictionary* config);
+// Empty when the level can be played: its configuration, and the pictures of
+// the fruit its board draws (an atlas missing from the assets leaves the board
+// empty). Else what is wrong.
+std::string checkLevelPlayable(eng::Dictionary* config);
 
 }  // namespace play

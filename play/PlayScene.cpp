@@ -61,7 +61,7 @@ bool PlayScene::init() {
     if (!MyLayerColor::init()) return false;
     DataManager* dm = play::data();
     eng::Dictionary* config = dm->getCurLevelConfig();
-    std::string problem = play::checkLevelConfig(config);
+    std::string problem = play::checkLevelPlayable(config);
     if (!problem.empty()) {
         eng::log("PlayScene: level file %s cannot be played: %s",
                  DataManager::levelFileName(dm->getCurLevel()).c_str(), problem.c_str());

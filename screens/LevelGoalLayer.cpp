@@ -74,7 +74,7 @@ bool LevelGoalLayer::init() {
 void LevelGoalLayer::publishGoals() {
     DataManager* data = dm();
     eng::Dictionary* config = data->getCurLevelConfig();
-    problem_ = play::checkLevelConfig(config);
+    problem_ = play::checkLevelPlayable(config);
     if (!problem_.empty()) {
         // Nothing to show and nothing to start.
         eng::log("LevelGoalLayer: level %u cannot be played: %s", data->getCurLevel(), problem_.c_str());

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Particle.h"
 #include "engine/Platform.h"
+#include "engine/SpriteFrameCache.h"
 #include "play/PlayRules.h"
 #include "tests/play/PlayTestSupport.h"
 
@@ -125,6 +126,16 @@ TEST_F(PlaySetupTest, ALevelThatCannotBePlayedShowsAnErrorAndMakesNoScene) {
         ASSERT_EQ(eng::messageBoxRecords().size(), 1u);
         EXPECT_EQ(eng::messageBoxRecords()[0].title, "error");
     }
+
+    // A good level whose board cannot be drawn: a fruit kind it draws has no picture.
+    eng::messageBoxRecords().clear();
+    useLevelText(number, LevelText().json());
+    eng::SpriteFrameCache::getInstance()->removeSpriteFrameByName(
+        Candy::frameName(LevelText().colours - 1, 0));
+    EXPECT_EQ(PlayScene::createScene(), nullptr);
+    ASSERT_EQ(eng::messageBoxRecords().size(), 1u);
+    EXPECT_NE(eng::messageBoxRecords()[0].text.find("the board cannot be drawn"), std::string::npos)
+        << eng::messageBoxRecords()[0].text;
 }
 
 // Values a level file may not hold: each is refused at load with one line

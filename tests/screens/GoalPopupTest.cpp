@@ -11,6 +11,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Platform.h"
+#include "engine/SpriteFrameCache.h"
 #include "screens/BuyLife.h"
 #include "screens/LevelGoalLayer.h"
 #include "screens/PopupParts.h"
@@ -191,19 +192,24 @@ TEST_F(GoalPopupTest, WithoutLivesStartOpensTheBuyLivesPopupInsteadOfTheLevel) {
 }
 
 TEST_F(GoalPopupTest, ALevelThatCannotBePlayedShowsNoGoalsAndStartsNothing) {
+    const std::string good = playtest::LevelText().json();
     const struct {
         const char* what;
         const char* text;  // null: no file
+        bool noFruit;      // the fruit atlas did not load: the board cannot be drawn
     } cases[] = {
-        {"no file", nullptr},
-        {"not JSON", "{\"gameModeName\": 1,"},
-        {"a board too big", "{\"gameModeName\": 1, \"boxWidth\": 12, \"boxHeight\": 12, \"Limit\": 9}"},
+        {"no file", nullptr, false},
+        {"not JSON", "{\"gameModeName\": 1,", false},
+        {"a board too big", "{\"gameModeName\": 1, \"boxWidth\": 12, \"boxHeight\": 12, \"Limit\": 9}",
+         false},
+        {"no fruit pictures", good.c_str(), true},
     };
     unsigned number = 970;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ++number;
         if (c.text) useLevelText(number, c.text);
+        if (c.noFruit) eng::SpriteFrameCache::getInstance()->removeSpriteFrameByName("fruit_0_0.png");
         dm()->setCurJerryGoal(5);
         eng::LogRecorder::clear();
         eng::messageBoxRecords().clear();
