@@ -27,6 +27,14 @@ std::string defaultLibjvm(const std::string& fallback);
 // make a second VM, not even after destroying the first.
 JavaVM* startVm(const VmSetup& setup, JNIEnv** env, std::string& why);
 
+// The desktop stand-ins' policies ("key=value;key=value", see --help), checked
+// before any VM starts: "" when the text is one the stand-in takes, else why
+// not. The Java side reads the same text itself (PolicyText.java).
+std::string adsPolicyProblem(const std::string& text);
+std::string storePolicyProblem(const std::string& text);
+// How long the store takes to answer under a policy it takes, in milliseconds.
+int storeDelayMs(const std::string& text);
+
 // Runs the desktop app's start, which loads the native library as the
 // activity does on a phone. Answers "" or the reason it failed.
 std::string startApp(JNIEnv* env);

@@ -4,6 +4,7 @@
 // the C interface in HostApi.h.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/Input.h"
@@ -72,8 +75,9 @@ const char* kUsage =
     "                  900 or 2400 coins) there: the scripted player taps the map's coin button\n"
     "                  and the pack's button in the coin shop, prints what the store answered and\n"
     "                  the coins now, and closes the shop; with --java the Java side's stand-in\n"
-    "                  store answers (see --store), without it the purchase fails (--time then\n"
-    "                  defaults to 120)\n"
+    "                  store answers (see --store), without it the purchase fails; the player\n"
+    "                  waits 5 s past the store's delay for the answer (--time then defaults to\n"
+    "                  120 plus that delay)\n"
     "  --dump          print the scene tree to standard output at the end\n"
     "  --seed N        seed of the random source (default: taken from the clock); standard\n"
     "                  output's first line is \"seed N\", to repeat a run\n"
@@ -91,14 +95,14 @@ const char* kUsage =
     "                  loads the game library as the app does on a phone; without it there is\n"
     "                  no Java VM and every call to Java answers false, 0 or \"\"\n"
     "  --jar PATH      the Java side's jar (default: fruitgame.jar next to the executable)\n"
-    "  --ads SPEC      with --java: what the ad networks do, key=value;... with the keys\n"
+    "  --ads POLICY    with --java: what the ad networks do, key=value;... with the keys\n"
     "                    interstitial=NAMES, video=NAMES (networks with one ready: Google,\n"
     "                    Facebook, unity, Chartboost, Vungle, Applovin, Google_M, Google_L,\n"
     "                    Facebook_H, comma-separated, or none or all; default Google and unity),\n"
     "                    watch=full|skip, delay=MS (a shown video closes after MS, 300),\n"
     "                    banner=PX (banner height in pixels, 100), bannerReady=yes|no,\n"
     "                    native=yes|no\n"
-    "  --store SPEC    with --java: what the store does: pay=ok|fail|none, delay=MS (answers\n"
+    "  --store POLICY  with --java: what the store does: pay=ok|fail|none, delay=MS (answers\n"
     "                  come after MS, 300), login=ok|fail\n"
     "  --help          this text\n"
     "\n"
@@ -286,6 +290,14 @@ int parseOptions(int argc, char** argv, Options& o) {
         say("--jar, --ads and --store need --java (see --help)");
         return 2;
     }
+    // Before any VM starts, which would take a while only to refuse them.
+    const std::pair<const char*, std::string> policies[] = {
+        {"--ads", hostjava::adsPolicyProblem(o.ads)}, {"--store", hostjava::storePolicyProblem(o.store)}};
+    for (const auto& [name, why] : policies)
+        if (!why.empty()) {
+            say(std::string(name) + ": " + why + " (see --help)");
+            return 2;
+        }
     if (!o.data.empty()) {
         std::error_code ec;
         fs::create_directories(o.data, ec);
@@ -425,19 +437,19 @@ bool loadApi(void* lib, Api& api) {
 
 // Starts the Java side, which loads the library at lib once more: the same
 // file, so the process keeps one copy and its JNI_OnLoad sees this VM.
-// Answers false, having said why, when it cannot.
-bool startJava(const Options& o, const std::string& lib) {
+// Answers 0, or the exit status having said why it cannot.
+int startJava(const Options& o, const std::string& lib) {
     std::error_code ec;
     const fs::path libPath = fs::absolute(lib, ec);
     const fs::path folder = libPath.parent_path();
     if (!fs::equivalent(libPath, folder / "libfruitgame.so", ec)) {
         say("--java: the Java side loads libfruitgame.so from the library's folder, and " + lib +
             " is not that file");
-        return false;
+        return 1;
     }
     if (!fs::is_regular_file(o.jar, ec)) {
         say("--java: no jar at " + o.jar);
-        return false;
+        return 1;
     }
     hostjava::VmSetup setup;
     setup.libjvm = hostjava::defaultLibjvm(FM_LIBJVM);
@@ -449,15 +461,23 @@ bool startJava(const Options& o, const std::string& lib) {
     std::string why;
     if (!hostjava::startVm(setup, &env, why)) {
         say("--java: " + why);
-        return false;
+        return 1;
     }
     why = hostjava::startApp(env);
+    // A policy the host's own check let through is still the option's fault.
+    for (const char* option : {"ads", "store"}) {
+        const std::string property = std::string("fruitgame.") + option + ": ";
+        if (why.rfind(property, 0) == 0) {
+            say(std::string("--") + option + ": " + why.substr(property.size()) + " (see --help)");
+            return 2;
+        }
+    }
     if (!why.empty()) {
         say("--java: the Java side did not start: " + why);
-        return false;
+        return 1;
     }
     if (o.verbose) say("Java side " + o.jar + " (libjvm " + setup.libjvm + ")");
-    return true;
+    return 0;
 }
 
 // Frames run as fast as they can, except while a network transfer is under
@@ -488,6 +508,11 @@ private:
     long frames_ = 0;
 };
 
+// The reason in a command's "error TEXT" answer.
+std::string withoutError(const std::string& answer) {
+    return answer.rfind("error ", 0) == 0 ? answer.substr(6) : answer;
+}
+
 enum class Player { Playing, Ended, Stuck };
 
 // One frame of the scripted player: prints what it says and injects its
@@ -516,58 +541,32 @@ Player playerStep(const Api& api, FILE* out) {
     return Player::Playing;
 }
 
-}  // namespace
+// SIGINT, SIGTERM and SIGHUP end the run at the next frame, so that it ends
+// as any run does: saves on disk, its own data folder removed. A second one
+// ends it at once.
+volatile std::sig_atomic_t g_stopSignal = 0;
 
-int main(int argc, char** argv) {
-    Options opt;
-    if (int status = parseOptions(argc, argv, opt)) return status < 0 ? 0 : status;
-
-    if (opt.playLevel && !opt.haveSeconds) opt.seconds = 600;
-    if (opt.flowLevels && !opt.haveSeconds) opt.seconds = 900.0 * opt.flowLevels;
-    if (opt.buyGood && !opt.haveSeconds) opt.seconds = 120;
-    const long totalFrames = frameAt(opt.seconds);
-    std::vector<ScriptEvent> events;
-    if (!opt.script.empty() && !loadScript(opt.script, totalFrames, events)) return 2;
-
-    const std::string exeDir = executableDir();
-    if (opt.lib.empty()) opt.lib = (fs::path(exeDir) / "libfruitgame.so").string();
-    if (opt.java && opt.jar.empty()) opt.jar = (fs::path(exeDir) / "fruitgame.jar").string();
-    if (opt.assets.empty()) {
-        opt.assets = defaultAssets(exeDir);
-        std::error_code ec;
-        if (!fs::is_directory(opt.assets, ec))
-            say("no assets folder at " + opt.assets + "; files will be missing");
+extern "C" void onStopSignal(int sig) {
+    if (g_stopSignal != 0) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
     }
-    std::string madeData;
-    if (opt.data.empty()) {
-        std::error_code ec;
-        std::string tmpl = (fs::temp_directory_path(ec) / "fruithost-XXXXXX").string();
-        if (!mkdtemp(&tmpl[0])) {
-            say(std::string("cannot create a temporary folder: ") + std::strerror(errno));
-            return 1;
-        }
-        opt.data = madeData = tmpl;
-    }
-    if (!opt.haveSeed) {
-        opt.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
-                   static_cast<uint64_t>(getpid());
-    }
+    g_stopSignal = sig;
+}
 
-    // Standard output carries only the seed, the player and the dump: what
-    // the library prints itself goes to standard error with the log when
-    // verbose, else nowhere (its lines about real faults are log warnings too).
-    FILE* out = nullptr;
-    if (int fd = dup(STDOUT_FILENO); fd >= 0) out = fdopen(fd, "w");
-    if (!out) out = stdout;
-    std::fflush(stdout);
-    if (out != stdout) {
-        int sink = opt.verbose ? STDERR_FILENO : open("/dev/null", O_WRONLY);
-        if (sink >= 0) dup2(sink, STDOUT_FILENO);
-        if (sink >= 0 && sink != STDERR_FILENO) close(sink);
-    }
-    std::fprintf(out, "seed %llu\n", static_cast<unsigned long long>(opt.seed));
-    std::fflush(out);
+void catchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
 
+// Loads the library (and the Java side), launches the game and steps it.
+// Answers the exit status; the library has finished (every save on disk)
+// whenever it was loaded.
+int runGame(Options& opt, const std::vector<ScriptEvent>& events, long totalFrames, bool madeData,
+            FILE* out) {
     void* lib = dlopen(opt.lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
         say("cannot load " + opt.lib + ": " + dlerror());
@@ -580,11 +579,15 @@ int main(int argc, char** argv) {
             std::to_string(FM_API_VERSION));
         return 1;
     }
-
-    if (opt.java && !startJava(opt, opt.lib)) return 1;
+    if (opt.java) {
+        if (int status = startJava(opt, opt.lib)) {
+            api.fm_finish();
+            return status;
+        }
+    }
     if (opt.verbose) {
         say("library " + opt.lib);
-        say("writable folder " + opt.data + (madeData.empty() ? "" : " (removed at the end)"));
+        say("writable folder " + opt.data + (madeData ? " (removed at the end)" : ""));
         std::error_code ec;
         say("assets " + fs::absolute(opt.assets, ec).lexically_normal().string());
     }
@@ -606,17 +609,18 @@ int main(int argc, char** argv) {
         if (answer == "ok") {
             playing = true;
         } else {
-            say("cannot play level " + std::to_string(opt.playLevel) + ": " + answer);
+            say("cannot play level " + std::to_string(opt.playLevel) + ": " + withoutError(answer));
             status = 1;
         }
     } else if (opt.flowLevels || opt.buyGood) {
-        const std::string command =
-            opt.flowLevels ? "flow " + std::to_string(opt.flowLevels) : "buy " + std::to_string(opt.buyGood);
+        const std::string command = opt.flowLevels ? "flow " + std::to_string(opt.flowLevels)
+                                                   : "buy " + std::to_string(opt.buyGood) + " " +
+                                                         std::to_string(hostjava::storeDelayMs(opt.store));
         std::string answer = api.fm_game_command(command.c_str());
         if (answer == "ok") {
             playing = true;
         } else {
-            say("cannot play the game: " + answer);
+            say("cannot play the game: " + withoutError(answer));
             status = 1;
         }
     }
@@ -624,7 +628,7 @@ int main(int argc, char** argv) {
         size_t next = 0;
         Player player = Player::Playing;
         NetworkPace pace;
-        for (long frame = 0; frame < totalFrames && player == Player::Playing; ++frame) {
+        for (long frame = 0; frame < totalFrames && player == Player::Playing && !g_stopSignal; ++frame) {
             for (; next < events.size() && events[next].frame <= frame; ++next) {
                 const ScriptEvent& ev = events[next];
                 switch (ev.kind) {
@@ -650,8 +654,9 @@ int main(int argc, char** argv) {
                 break;
             }
         }
-        if (playing && player == Player::Playing) {
-            std::fprintf(out, "outcome: unfinished after %s s\n", seconds(opt.seconds).c_str());
+        if (playing && player == Player::Playing && !g_stopSignal) {
+            std::fprintf(out, "%s after %s s\n", api.fm_game_command("unfinished"),
+                         seconds(opt.seconds).c_str());
             status = 3;
         }
         if (player == Player::Stuck) status = 4;
@@ -659,12 +664,75 @@ int main(int argc, char** argv) {
     }
     // Every save lands before its folder goes.
     api.fm_finish();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (int status = parseOptions(argc, argv, opt)) return status < 0 ? 0 : status;
+    catchStopSignals();
+
+    if (opt.playLevel && !opt.haveSeconds) opt.seconds = 600;
+    if (opt.flowLevels && !opt.haveSeconds) opt.seconds = 900.0 * opt.flowLevels;
+    // The store's answer comes in real time, and the player waits for it in real time.
+    if (opt.buyGood && !opt.haveSeconds) opt.seconds = 120 + hostjava::storeDelayMs(opt.store) / 1000.0;
+    const long totalFrames = frameAt(opt.seconds);
+    std::vector<ScriptEvent> events;
+    if (!opt.script.empty() && !loadScript(opt.script, totalFrames, events)) return 2;
+
+    const std::string exeDir = executableDir();
+    if (opt.lib.empty()) opt.lib = (fs::path(exeDir) / "libfruitgame.so").string();
+    if (opt.java && opt.jar.empty()) opt.jar = (fs::path(exeDir) / "fruitgame.jar").string();
+    if (opt.assets.empty()) {
+        opt.assets = defaultAssets(exeDir);
+        std::error_code ec;
+        if (!fs::is_directory(opt.assets, ec))
+            say("no assets folder at " + opt.assets + "; files will be missing");
+    }
+    std::string madeData;
+    if (opt.data.empty()) {
+        std::error_code ec;
+        std::string tmpl = (fs::temp_directory_path(ec) / "fruithost-XXXXXX").string();
+        if (!mkdtemp(&tmpl[0])) {
+            say("cannot create a temporary folder " + tmpl + ": " + std::strerror(errno));
+            return 1;
+        }
+        opt.data = madeData = tmpl;
+    }
+    if (!opt.haveSeed) {
+        opt.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                   static_cast<uint64_t>(getpid());
+    }
+
+    // Standard output carries only the seed, the player and the dump: what
+    // the library prints itself goes to standard error with the log when
+    // verbose, else nowhere (its lines about real faults are log warnings too).
+    FILE* out = nullptr;
+    if (int fd = dup(STDOUT_FILENO); fd >= 0) out = fdopen(fd, "w");
+    if (!out) out = stdout;
     std::fflush(stdout);
+    if (out != stdout) {
+        int sink = opt.verbose ? STDERR_FILENO : open("/dev/null", O_WRONLY);
+        if (sink >= 0) dup2(sink, STDOUT_FILENO);
+        if (sink >= 0 && sink != STDERR_FILENO) close(sink);
+    }
+    std::fprintf(out, "seed %llu\n", static_cast<unsigned long long>(opt.seed));
     std::fflush(out);
 
+    const int status = runGame(opt, events, totalFrames, !madeData.empty(), out);
+    std::fflush(stdout);
+    std::fflush(out);
+    // The host's own folder goes however the run ended.
     if (!madeData.empty()) {
         std::error_code ec;
         fs::remove_all(madeData, ec);
+    }
+    if (const int sig = g_stopSignal) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return 128 + sig;
     }
     return status;
 }

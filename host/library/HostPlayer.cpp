@@ -57,11 +57,20 @@ std::string HostPlayer::command(const std::string& cmd) {
     if (cmd.rfind("buy ", 0) == 0) {
         char* end = nullptr;
         long g = std::strtol(cmd.c_str() + 4, &end, 10);
-        if (!end || *end != '\0' || g < 1 || g > 5) return "error the good must be a number from 1 to 5";
-        player.startBuy(static_cast<int>(g));
+        if (!end || (*end != '\0' && *end != ' ') || g < 1 || g > 5)
+            return "error the good must be a number from 1 to 5";
+        long delayMs = kStoreDelayMs;
+        if (*end == ' ') {
+            char* last = nullptr;
+            delayMs = std::strtol(end + 1, &last, 10);
+            if (!last || *last != '\0' || delayMs < 0 || delayMs > kMaxStoreDelayMs)
+                return "error the store's delay must be 0 to " + std::to_string(kMaxStoreDelayMs) + " ms";
+        }
+        player.startBuy(static_cast<int>(g), static_cast<int>(delayMs));
         return "ok";
     }
     if (cmd == "player") return player.next();
+    if (cmd == "unfinished") return player.unfinished();
     return "unknown";
 }
 
@@ -71,7 +80,8 @@ std::string HostPlayer::start(unsigned level) {
     eng::Scene* scene = play::startLevel(level);
     if (!scene) {
         state_ = State::Done;
-        return "level " + std::to_string(level) + " cannot be played";
+        const std::string why = play::checkLevelConfig(DataManager::getInstance()->getCurLevelConfig());
+        return why.empty() ? "its board could not be built" : why;
     }
     eng::Director::getInstance()->replaceScene(scene);
     level_ = level;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Object.h"
 
@@ -43,8 +44,17 @@ public:
 
     // From launch to the map, then buys one coin pack (good 1 to 5) there
     // through the coin shop, says what the store answered and the coins now,
-    // and closes the shop (HostPlayerShop.cpp).
-    void startBuy(int good);
+    // and closes the shop (HostPlayerShop.cpp). The store answers after
+    // storeDelayMs of real time; the player waits that long and a little more.
+    void startBuy(int good, int storeDelayMs = kStoreDelayMs);
+
+    // The outcome line of a run whose game time ran out, without the time:
+    // "outcome: unfinished", with the level it was at when there is one.
+    std::string unfinished() const;
+
+    // The Java side's store answers after 300 ms unless told otherwise, at most 600 s.
+    static constexpr int kStoreDelayMs = 300;
+    static constexpr int kMaxStoreDelayMs = 600000;
 
     bool isPlaying() const { return state_ != State::Idle && state_ != State::Done; }
 
@@ -53,7 +63,8 @@ public:
     // its interface; answers whether the answer says "done".
     static bool injectTouches(const std::string& answer);
 
-    // fm_game_command: "play N", "flow K" and "buy G" answer "ok" or "error TEXT"; "player" answers next().
+    // fm_game_command: "play N", "flow K" and "buy G [MS]" answer "ok" or "error TEXT"; "player" answers
+    // next(), "unfinished" unfinished().
     static std::string command(const std::string& cmd);
 
     // The swap the board's move search found, when a touch may choose both
@@ -90,7 +101,17 @@ private:
     std::string buyStep(eng::Node* map);
     std::string onMap(eng::Node* map);
     std::string tapStart(eng::Node* goal, int level);
+    // The buy-lives popup: fill the lives when the coins pay for it, else close.
+    std::string onBuyLife(eng::Node* popup, int level);
     std::string onPlayScreen(PlayScene* scene);
+    // Ends the run: the player cannot go on, and why.
+    std::string stuck(const std::string& why);
+    // One swipe of the map that brings the button towards the middle of the
+    // screen; "" once it stands there.
+    std::string scrollTowards(eng::Node* map, eng::Node* button, int level);
+    std::string swipeStep();
+    // "1 level", "2 levels".
+    static std::string counted(int n, const char* one, const char* many);
 
     // The game flow.
     bool flow_ = false;
@@ -106,6 +127,13 @@ private:
     int startsWithoutPlay_ = 0;
     bool tapPending_ = false;
     float tapX_ = 0, tapY_ = 0;
+    // The lives ran out and the player did not buy more.
+    bool noLifeBought_ = false;
+    // A swipe of the map under way: its touches still to come, one a frame.
+    std::vector<std::string> swipeSteps_;
+    int scrollingTo_ = 0;   // the level whose button the map is dragged to
+    float swipeFromY_ = 0;  // where the map stood before the last swipe
+    int swipes_ = 0;
 
     // Buying one coin pack.
     enum class Buy { None, OpenShop, TapPack, Answer, Close };
@@ -113,6 +141,7 @@ private:
     int buyGood_ = 0;
     int buyPayId_ = -1;  // the pay id the shop's tap takes
     unsigned coinsBefore_ = 0;
+    int buyWaitMs_ = 0;        // how long the store may take to answer
     long long buyGiveUp_ = 0;  // steady-clock milliseconds
 
     State state_ = State::Idle;

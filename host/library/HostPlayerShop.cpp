@@ -1,6 +1,7 @@
 // The host's player buys one coin pack on the map: the map's coin button, the
 // pack's button in the coin shop, the store's answer, then the shop's close.
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -14,9 +15,10 @@
 
 namespace {
 // The store answers on a Java thread, in real time while the frames run as
-// fast as they can: the player waits a millisecond a frame for it, and gives
-// up after this long.
-constexpr auto kAnswerWait = std::chrono::seconds(5);
+// fast as they can: while the player waits for it each frame takes its own
+// time, and the player gives up this long after the store's delay.
+constexpr int kAnswerMarginMs = 5000;
+constexpr auto kFrameTime = std::chrono::microseconds(16667);
 
 long long nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -25,11 +27,12 @@ long long nowMs() {
 }
 }  // namespace
 
-void HostPlayer::startBuy(int good) {
+void HostPlayer::startBuy(int good, int storeDelayMs) {
     startFlow(0);
     buy_ = Buy::OpenShop;
     buyGood_ = good;
     buyPayId_ = -1;
+    buyWaitMs_ = storeDelayMs + kAnswerMarginMs;
 }
 
 std::string HostPlayer::buyStep(eng::Node* map) {
@@ -56,7 +59,7 @@ std::string HostPlayer::buyStep(eng::Node* map) {
                 buy_ = Buy::Answer;
                 buyPayId_ = Pelorin::Lib_PayListener::g_nID;
                 coinsBefore_ = dm->getCurCoins();
-                buyGiveUp_ = nowMs() + std::chrono::milliseconds(kAnswerWait).count();
+                buyGiveUp_ = nowMs() + buyWaitMs_;
             }
             return step;
         }
@@ -71,11 +74,14 @@ std::string HostPlayer::buyStep(eng::Node* map) {
                        std::to_string(coins);
             }
             if (nowMs() < buyGiveUp_) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(kFrameTime);
                 return "";
             }
             state_ = State::Done;
-            return "say stuck: coin shop: no answer from the store for " + good + "\nstuck";
+            char waited[32];
+            std::snprintf(waited, sizeof waited, "%g", buyWaitMs_ / 1000.0);
+            return "say stuck: coin shop: no answer from the store for " + good + " within " + waited +
+                   " s\nstuck";
         }
         case Buy::Close:
             if (!shop) {

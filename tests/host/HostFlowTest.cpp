@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/DataSaver.h"
+#include "core/Engypter.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -20,9 +22,9 @@ struct FlowRun {
     std::vector<std::string> lines;  // without the per-move lines
 };
 
-FlowRun runFlow(const std::string& data, int levels) {
+FlowRun runFlow(const std::string& data, int levels, const std::string& more = "") {
     const std::string cmd = std::string(FM_HOST_BIN) + " --levels " + std::to_string(levels) + " --data " +
-                            data + " --seed 1 --clock 1790000000000 2>/dev/null";
+                            data + " --seed 1 --clock 1790000000000 " + more + " 2>/dev/null";
     FlowRun r;
     FILE* out = popen(cmd.c_str(), "r");
     if (!out) return r;
@@ -52,6 +54,53 @@ size_t indexOf(const FlowRun& r, const std::string& prefix, size_t from = 0) {
     return std::string::npos;
 }
 
+// A save of the given settings (key, value) and, when coins >= 0, a store of
+// that many coins and lives (a limit of 5), whose refill period started at
+// the run's fixed clock.
+void writeSave(const std::string& data, const std::vector<std::pair<std::string, std::string>>& settings,
+               int coins = -1, int lives = 5) {
+    std::ofstream xml(data + "/UserDefault.xml");
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefault>\n";
+    for (const auto& [key, value] : settings)
+        xml << "    <entry key=\"" << key << "\" value=\"" << value << "\"/>\n";
+    if (coins >= 0) xml << "    <entry key=\"lastTime\" value=\"1790000000000\"/>\n";
+    xml << "</userDefault>\n";
+    if (coins >= 0)
+        std::ofstream(data + "/" + DataSaver::kFileName)
+            << Engypter::EncryptionAES("{\"qvrCurCoin\": " + std::to_string(coins) + ", \"qvrCurLife\": " +
+                                       std::to_string(lives) + ", \"qvrLifeLimit\": 5}")
+            << "\n";
+}
+
+bool saidInOrder(const FlowRun& r, const std::vector<std::string>& expected) {
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        at = indexOf(r, line, at);
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "missing, in order: " << line;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+// The shipped assets, linked file by file into folder, less one level's file.
+std::string assetsWithout(const std::string& folder, unsigned level) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = FM_SOURCE_DIR "/assets";
+    char missing[32];
+    std::snprintf(missing, sizeof missing, "level%03u.txt", level);
+    fs::create_directories(folder + "/level");
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "level")
+            fs::create_symlink(entry.path(), folder / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(shipped / "level"))
+        if (entry.path().filename() != missing)
+            fs::create_symlink(entry.path(), folder / fs::path("level") / entry.path().filename());
+    return folder;
+}
+
 TEST(HostFlowTest, FromLaunchThroughTwoLevelsAndBackToTheMapWithTheSaveKept) {
     const std::string data = fmtest::makeTempDir();
     FlowRun first = runFlow(data, 2);
@@ -76,12 +125,7 @@ TEST(HostFlowTest, FromLaunchThroughTwoLevelsAndBackToTheMapWithTheSaveKept) {
         "screen: map, level 3 current, farthest 3, lives 5",
         "flow: 2 levels played, ended on the map",
     };
-    size_t at = 0;
-    for (const std::string& line : expected) {
-        at = indexOf(first, line, at);
-        ASSERT_NE(at, std::string::npos) << "missing, in order: " << line;
-        ++at;
-    }
+    ASSERT_TRUE(saidInOrder(first, expected));
 
     // The save: both levels won, the third open and current.
     EXPECT_EQ(stored(data, "curLevel"), 3);
@@ -100,21 +144,72 @@ TEST(HostFlowTest, FromLaunchThroughTwoLevelsAndBackToTheMapWithTheSaveKept) {
     std::filesystem::remove_all(data);
 }
 
-TEST(HostFlowTest, ALevelWithoutAFileStopsThePlayerWithStatusFour) {
+TEST(HostFlowTest, ALevelWithoutAFileStopsThePlayerWithStatusFourNamingWhy) {
     const std::string data = fmtest::makeTempDir();
-    // The sample levels stop at 20: a save that has reached 21.
-    std::ofstream(data + "/UserDefault.xml")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<userDefault>\n"
-           "    <entry key=\"curLevel\" value=\"21\"/>\n"
-           "    <entry key=\"farthest\" value=\"21\"/>\n"
-           "    <entry key=\"levelState21\" value=\"1\"/>\n</userDefault>\n";
-    FlowRun r = runFlow(data, 1);
+    // A save that has reached a level past the last one shipped.
+    writeSave(data, {{"curLevel", "1200"}, {"farthest", "1200"}, {"levelState1200", "1"}});
+    FlowRun r = runFlow(data, 1, "--assets " + assetsWithout(data + "/assets", 1200));
     EXPECT_EQ(r.status, 4);
-    EXPECT_NE(indexOf(r, "screen: map, level 21 current"), std::string::npos);
-    EXPECT_NE(indexOf(r, "stuck: level 21: goal popup, tap start"), std::string::npos);
+    EXPECT_NE(indexOf(r, "screen: map, level 1200 current"), std::string::npos);
+    EXPECT_NE(
+        indexOf(r, "stuck: level 1200: goal popup: the level cannot be played: the level file is missing"),
+        std::string::npos);
     // Nothing was taken for the start that could not be.
-    EXPECT_EQ(stored(data, "curLevel"), 21);
+    EXPECT_EQ(stored(data, "curLevel"), 1200);
     std::filesystem::remove_all(data);
+}
+
+// Out of lives, the player buys them when the coins pay for it (the daily
+// gift adds 10), and otherwise ends on the map saying when the next one comes.
+TEST(HostFlowTest, WithoutLivesThePlayerRefillsThemWithCoinsOrEndsOnTheMap) {
+    struct Case {
+        const char* name;
+        int coins;
+        std::vector<std::string> said;
+        int farthest;
+    } cases[] = {
+        {"coins for a refill",
+         40,
+         {"screen: map, level 1 current, farthest 1, lives 0, coins 40", "level 1: tap its button on the map",
+          "level 1: goal popup, tap start", "level 1: buy lives popup, 50 coins, tap fill (32 coins)",
+          "level 1: goal popup, tap start", "screen: play, level 1", "level 1: outcome: won with",
+          "flow: 1 level played, ended on the map"},
+         2},
+        {"too few coins",
+         0,
+         {"screen: map, level 1 current, farthest 1, lives 0, coins 0",
+          "map: daily gift of 10 coins, tap claim",
+          "flow: 0 levels played, no life left, the next one in 29:5"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = fmtest::makeTempDir();
+        writeSave(data, {{"farthest", "1"}}, c.coins, 0);
+        FlowRun r = runFlow(data, 1);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(saidInOrder(r, c.said));
+        EXPECT_EQ(r.lines.back().rfind("flow: ", 0), 0u) << r.lines.back();
+        EXPECT_EQ(stored(data, "farthest"), c.farthest);
+        std::filesystem::remove_all(data);
+    }
+}
+
+// A save whose current level is still locked (left by --play of a later
+// level): the player drags the map to the farthest level and plays that.
+TEST(HostFlowTest, ACurrentLevelPastTheFarthestLeadsThePlayerToTheFarthest) {
+    for (int current : {9, 400}) {
+        SCOPED_TRACE(current);
+        const std::string data = fmtest::makeTempDir();
+        writeSave(data, {{"curLevel", std::to_string(current)}, {"farthest", "3"}, {"levelState3", "1"}});
+        FlowRun r = runFlow(data, 1);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(saidInOrder(r, {"screen: map, level " + std::to_string(current) + " current, farthest 3",
+                                    "level 3: tap its button on the map", "screen: play, level 3",
+                                    "flow: 1 level played, ended on the map"}));
+        EXPECT_EQ(stored(data, "farthest"), 4);
+        std::filesystem::remove_all(data);
+    }
 }
 
 }  // namespace

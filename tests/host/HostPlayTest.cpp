@@ -19,11 +19,12 @@ struct Played {
 
 // The host's standard output, with its log too when asked. LeakSanitizer
 // cannot walk the threads of a Java VM: runs with --java go without its check.
-Played runHost(const std::string& args, bool withLog, const std::string& folder = "") {
+Played runHost(const std::string& args, bool withLog, const std::string& folder = "",
+               const std::string& env = "") {
     const bool java = args.find("--java") != std::string::npos;
     std::string cmd = (folder.empty() ? "" : "cd '" + folder + "' && ") +
-                      (java ? "ASAN_OPTIONS=detect_leaks=0 " : "") + std::string(FM_HOST_BIN) + " " + args +
-                      (withLog ? " 2>&1" : " 2>/dev/null");
+                      (java ? "ASAN_OPTIONS=detect_leaks=0 " : "") + env + " " + std::string(FM_HOST_BIN) +
+                      " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
     Played p;
     FILE* out = popen(cmd.c_str(), "r");
     if (!out) return p;
@@ -196,6 +197,8 @@ TEST(HostPlayTest, WithTheJavaSideTheLaunchReadsOurShopDescription) {
     }
 }
 
+// Bad policies are bad options, refused before a Java VM starts: with no VM
+// to be had at all they still name the option.
 TEST(HostPlayTest, TheJavaSidesOptionsAreChecked) {
     const struct {
         const char* args;
@@ -203,13 +206,17 @@ TEST(HostPlayTest, TheJavaSidesOptionsAreChecked) {
         const char* said;
     } cases[] = {
         {"--ads banner=1", 2, "need --java"},
-        {"--java --ads video=Nobody", 1, "unknown name \"Nobody\""},
-        {"--java --store pay=maybe", 1, "pay=maybe: expected one of ok, fail, none"},
+        {"--java --ads video=Nobody", 2, "--ads: video: unknown name \"Nobody\""},
+        {"--java --ads 'watch=full;delay=soon'", 2,
+         "--ads: delay=soon: expected a whole number from 0 to 600000"},
+        {"--java --ads banner", 2, "--ads: expected key=value, got \"banner\""},
+        {"--java --store pay=maybe", 2, "--store: pay=maybe: expected one of ok, fail, none"},
+        {"--java --store tip=5", 2, "--store: unknown key \"tip\" (known: pay, delay, login)"},
         {"--java --jar /nonexistent.jar", 1, "no jar at /nonexistent.jar"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        Played p = runHost(std::string("--time 0.1 ") + c.args, true);
+        Played p = runHost(std::string("--time 0.1 ") + c.args, true, "", "JAVA_HOME=/nowhere");
         EXPECT_EQ(p.status, c.status);
         EXPECT_TRUE(said(p, c.said));
     }
@@ -230,6 +237,10 @@ TEST(HostPlayTest, ACoinPackIsBoughtOnTheMapThroughTheShopWithTheJavaSideAndFail
          {"coin shop: tap good 1 (32 coins, price \"$0.99\")",
           "coin shop: good 1 not bought (the store said no), 0 coins credited, coins now 10",
           "buy: ended on the map with 10 coins"}},
+        // An answer later than the player would once wait for.
+        {"--buy 2 --java --store delay=5500",
+         {"coin shop: good 2 bought, 200 coins credited, coins now 210",
+          "buy: ended on the map with 210 coins"}},
         {"--buy 5",
          {"coin shop: tap good 5 (2400 coins, price \"\")",
           "coin shop: good 5 not bought (the store said no), 0 coins credited, coins now 10",

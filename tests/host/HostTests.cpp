@@ -1,6 +1,7 @@
 // Runs the built host program the way a person would and checks what it says.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,31 +36,46 @@ protected:
     void SetUp() override { dir_ = fmtest::makeTempDir(); }
     void TearDown() override { fs::remove_all(dir_); }
 
-    HostRun host(const std::vector<std::string>& args) {
+    // Starts the host with these arguments and, besides this process's
+    // environment, the variables given ("NAME=value"); -1 when it cannot.
+    pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
         std::vector<std::string> all{FM_HOST_BIN};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        for (char** e = environ; *e; ++e) envp.push_back(*e);
+        envp.push_back(nullptr);
         std::string outPath = dir_ + "/stdout", errPath = dir_ + "/stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        HostRun r;
         pid_t pid;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
             ADD_FAILURE() << "cannot start " << argv[0];
-            return r;
+            return -1;
         }
+        return pid;
+    }
+
+    HostRun finish(pid_t pid) {
+        HostRun r;
+        if (pid < 0) return r;
         int ws = 0;
         waitpid(pid, &ws, 0);
         r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-        r.out = readAll(outPath);
-        r.err = readAll(errPath);
+        r.out = readAll(dir_ + "/stdout");
+        r.err = readAll(dir_ + "/stderr");
         return r;
+    }
+
+    HostRun host(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+        return finish(start(args, env));
     }
 
     std::string writeScript(const std::string& text) {
@@ -140,15 +156,42 @@ TEST_F(HostTest, ScriptLinesOfOddBlanksHugeTimesAndNulBytes) {
     }
 }
 
-TEST_F(HostTest, ItsOwnTemporaryFolderIsRemovedAtTheEnd) {
-    HostRun r = host({"--time", "0.1", "--verbose"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string marker = "writable folder ";
-    size_t at = r.err.find(marker);
-    ASSERT_NE(at, std::string::npos) << r.err;
-    std::string folder = r.err.substr(at + marker.size());
-    folder = folder.substr(0, folder.find(' '));
-    EXPECT_FALSE(fs::exists(folder)) << folder;
+// However the run ends, its own folder goes: at the end, on a failure, or on a signal to stop
+// (which ends the run at the next frame, and the host with that signal).
+TEST_F(HostTest, ItsOwnTemporaryFolderIsRemovedOnEveryWayOut) {
+    const std::string tmp = dir_ + "/tmp";
+    const std::vector<std::string> env = {"TMPDIR=" + tmp, "ASAN_OPTIONS=detect_leaks=0"};
+    auto leftOver = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(tmp)) names.push_back(e.path().filename().string());
+        return names;
+    };
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } runs[] = {
+        {{"--time", "0.1"}, 0},
+        {{"--lib", dir_ + "/libnothing.so"}, 1},
+        {{"--java", "--jar", dir_ + "/nothing.jar"}, 1},
+        {{"--play", "1100", "--assets", dir_}, 1},
+    };
+    for (const auto& f : runs) {
+        SCOPED_TRACE(f.args[1]);
+        fs::create_directories(tmp);
+        EXPECT_EQ(host(f.args, env).status, f.status);
+        EXPECT_EQ(leftOver(), std::vector<std::string>{});
+    }
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const pid_t pid = start({"--levels", "100", "--seed", "1"}, env);
+        // Stopped once the game runs on its folder.
+        for (int i = 0; i < 3000 && leftOver().empty(); ++i) usleep(1000);
+        ASSERT_EQ(leftOver().size(), 1u);
+        usleep(200000);
+        kill(pid, sig);
+        EXPECT_EQ(finish(pid).status, 128 + sig);
+        EXPECT_EQ(leftOver(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(HostTest, TheLogHoldsWarningsUnlessVerboseAndTheSeedLineRepeatsARun) {
