@@ -367,16 +367,9 @@ void DailyMissionLayer::onGo(eng::Object* sender) {
         case 1:
             popup = ScreenPopups::createMapPopup(kTagMapGift);
             break;
-        default: {
-            auto* goal = new LevelGoalLayer();
-            if (goal->init()) {
-                goal->autorelease();
-                popup = goal;
-            } else {
-                delete goal;
-            }
+        default:
+            popup = LevelGoalLayer::create();
             break;
-        }
     }
     if (!popup) {
         eng::log("DailyMissionLayer: the popup of mission %d cannot be shown; the panel stays",

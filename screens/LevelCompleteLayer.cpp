@@ -209,12 +209,8 @@ void LevelCompleteLayer::playAgain(eng::Object*) {
 void LevelCompleteLayer::showLevelGoal() {
     eng::Node* parent = getParent();
     if (!parent) return;
-    auto* goal = new LevelGoalLayer();
-    if (!goal->init()) {
-        delete goal;
-        return;
-    }
-    goal->autorelease();
+    LevelGoalLayer* goal = LevelGoalLayer::create();
+    if (!goal) return;
     goal->setOnCloseSelector(this, &LevelCompleteLayer::myClose);
     goal->setPosition(0.f, 0.f);
     parent->addChild(goal, kPopupZ);

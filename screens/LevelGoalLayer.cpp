@@ -21,6 +21,10 @@ DataManager* dm() {
 }
 }  // namespace
 
+LevelGoalLayer* LevelGoalLayer::create() {
+    return eng::createObject<LevelGoalLayer>();
+}
+
 LevelGoalLayer::LevelGoalLayer() = default;
 
 LevelGoalLayer::~LevelGoalLayer() {
@@ -145,7 +149,8 @@ void LevelGoalLayer::onShowBuyLife() {
         return;
     }
     buyLife->setPosition(0.f, 0.f);
-    parent->addChild(buyLife, 0, kTagMapBuyLife);
+    // At this popup's own z: over the win popup, this one's neighbour on the play scene.
+    parent->addChild(buyLife, getLocalZOrder(), kTagMapBuyLife);
     buyLife_ = buyLife;
 }
 
@@ -171,15 +176,13 @@ void LevelGoalLayer::onBuyLifeClosed() {
     eng::Ref<LevelGoalLayer> keep(this);
     eng::Node* parent = getParent();
     if (!parent) return;
-    auto* fresh = new LevelGoalLayer();
-    if (!fresh->init()) {
-        delete fresh;
-        return;
-    }
-    fresh->autorelease();
-    parent->setPosition(0.f, 0.f);
+    LevelGoalLayer* fresh = create();
+    if (!fresh) return;
     // In the place of this one: the map finds it by its tag, the play scene
-    // keeps it above the win popup.
+    // keeps it above the win popup, and it closes as this one would.
+    fresh->closeTarget_ = closeTarget_;
+    fresh->closeSelector_ = closeSelector_;
+    parent->setPosition(0.f, 0.f);
     parent->addChild(fresh, getLocalZOrder(), getTag());
     removeFromParent();
 }

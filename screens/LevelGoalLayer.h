@@ -14,6 +14,8 @@ class LevelGoalLayer : public MyLayerColor, public BuyLifeDelegate {
 public:
     using CloseSelector = void (eng::Object::*)();
 
+    // The popup for the current level, autoreleased; null when it cannot be built.
+    static LevelGoalLayer* create();
     LevelGoalLayer();
     ~LevelGoalLayer() override;
 

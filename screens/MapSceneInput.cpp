@@ -165,12 +165,8 @@ void MapScene::onPlay(eng::Object* sender) {
     if (giftOpen() || !button) return;
     dm()->playEffect("click.mp3");
     dm()->setCurLevel(static_cast<unsigned>(button->getTag()));
-    auto* goal = new LevelGoalLayer();
-    if (!goal->init()) {
-        delete goal;
-        return;
-    }
-    goal->autorelease();
+    LevelGoalLayer* goal = LevelGoalLayer::create();
+    if (!goal) return;
     goal->setPosition(0.f, 0.f);
     addChild(goal, 0, kTagMapLevelGoal);
 }

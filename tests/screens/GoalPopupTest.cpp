@@ -60,9 +60,8 @@ protected:
     LevelGoalLayer* openOnMap(unsigned number) {
         map_ = runMap();
         dm()->setCurLevel(number);
-        auto* goal = new LevelGoalLayer();
-        EXPECT_TRUE(goal->init());
-        goal->autorelease();
+        LevelGoalLayer* goal = LevelGoalLayer::create();
+        EXPECT_NE(goal, nullptr);
         map_->addChild(goal, 0, kTagMapLevelGoal);
         fmtest::stepSeconds(0.5f);
         return goal;
@@ -259,9 +258,8 @@ TEST_F(GoalPopupTest, AFreshPopupAfterBuyingLivesTakesThePlaceOfTheOldOne) {
     // On the play scene: above the win popup, at its z.
     useLevelText(965, playtest::LevelText().json());
     ASSERT_TRUE(start());
-    auto* onPlay = new LevelGoalLayer();
-    ASSERT_TRUE(onPlay->init());
-    onPlay->autorelease();
+    LevelGoalLayer* onPlay = LevelGoalLayer::create();
+    ASSERT_NE(onPlay, nullptr);
     scene_->addChild(onPlay, PlayScene::kZPopup);
     onPlay->onBuyLifeClosed();
     LevelGoalLayer* replaced = nullptr;
@@ -291,9 +289,8 @@ TEST_F(GoalPopupTest, WhatBuyLivesTellsItRefreshesTheCountersOfTheScreenBeneath)
     // Over the play scene only its coin counter.
     useLevelText(968, playtest::LevelText().json());
     ASSERT_TRUE(start());
-    auto* onPlay = new LevelGoalLayer();
-    ASSERT_TRUE(onPlay->init());
-    onPlay->autorelease();
+    LevelGoalLayer* onPlay = LevelGoalLayer::create();
+    ASSERT_NE(onPlay, nullptr);
     scene_->addChild(onPlay, PlayScene::kZPopup);
     VQLabelAtlas* playCoins = scene_->getCoinLabel();
     ASSERT_NE(playCoins, nullptr);

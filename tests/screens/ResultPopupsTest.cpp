@@ -277,6 +277,35 @@ TEST_F(ResultPopupsTest, RetryAfterAStarredWinOpensTheGoalOfTheLevelNowCurrent) 
     EXPECT_NE(dynamic_cast<MapScene*>(screen()), nullptr);
 }
 
+TEST_F(ResultPopupsTest, WithoutLivesTheWinsGoalPopupSellsThemAboveTheWinAndStillClosesToTheMap) {
+    ASSERT_TRUE(playEnding(950, 30, 30));
+    writeLevel(951, playtest::LevelText());
+    auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
+    fmtest::stepSeconds(0.6f);
+    tapNamed(win, "retry");
+    fmtest::stepSeconds(0.6f);
+    ASSERT_NE(goalPopup(), nullptr);
+    dm()->takeLife(dm()->getLifeCount());  // the win gave one back
+    dm()->giveCurCoins(32);
+    tapNamed(goalPopup(), "start");
+    fmtest::stepSeconds(0.9f);
+    auto* buyLife = scene_->getChildByTag<BuyLife>(kTagMapBuyLife);
+    ASSERT_NE(buyLife, nullptr);
+    EXPECT_EQ(buyLife->getLocalZOrder(), kPopupZ);
+    // It takes the finger, not the win popup beneath.
+    tapNamed(buyLife, "fill");
+    fmtest::stepSeconds(0.6f);
+    EXPECT_EQ(dm()->getLifeCount(), dm()->getLifeLimit());
+    LevelGoalLayer* fresh = goalPopup();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->getLocalZOrder(), kPopupZ);
+    // The fresh popup closes as the first one would: to the map.
+    fmtest::stepSeconds(0.5f);
+    tapNamed(fresh, "close");
+    fmtest::stepSeconds(0.6f);
+    EXPECT_NE(dynamic_cast<MapScene*>(screen()), nullptr);
+}
+
 TEST_F(ResultPopupsTest, ClosingTheWinReplacesTheSceneOnlyAtTheEndOfTheFrame) {
     ASSERT_TRUE(playEnding(950, 30, 30));
     auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
