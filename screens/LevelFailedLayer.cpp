@@ -70,6 +70,9 @@ void LevelFailedLayer::moveToCenter() {
 }
 
 void LevelFailedLayer::onShowAnimEnd() {
+    // Over a level this reads whether coins were ever bought and acts on nothing:
+    // the read stays to mark where a buyer would be treated apart, as the
+    // advertising clock in init is; reading a setting changes nothing.
     if (dynamic_cast<PlayScene*>(getParent())) (void)dm()->getIsBuyAnyCoin();
 }
 

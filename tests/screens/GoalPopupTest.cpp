@@ -185,9 +185,29 @@ TEST_F(GoalPopupTest, WithoutLivesStartOpensTheBuyLivesPopupInsteadOfTheLevel) {
     fmtest::stepSeconds(0.5f);
     EXPECT_EQ(dm()->getLifeCount(), 0u);
     EXPECT_EQ(screen(), map_);
-    // The buy-lives popup stands in the goal popup's place; where it cannot be
-    // made the goal popup leaves rather than block the map unseen.
-    EXPECT_TRUE(map_->getChildByTag(kTagMapBuyLife) || !map_->getChildByTag(kTagMapLevelGoal));
+    // The buy-lives popup opens over the goal popup, which hears of its close.
+    auto* buyLife = map_->getChildByTag<BuyLife>(kTagMapBuyLife);
+    ASSERT_NE(buyLife, nullptr);
+    EXPECT_EQ(map_->getChildByTag(kTagMapLevelGoal), goal);
+    fmtest::stepSeconds(0.5f);
+    tapNamed(buyLife, "close");
+    fmtest::stepSeconds(0.5f);
+    EXPECT_EQ(map_->getChildByTag(kTagMapBuyLife), nullptr);
+    auto* fresh = map_->getChildByTag<LevelGoalLayer>(kTagMapLevelGoal);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, goal);
+}
+
+TEST_F(GoalPopupTest, WhereBuyLivesCannotBeMadeStartWithoutLivesLeavesThePopup) {
+    writeLevel(967, playtest::LevelText());
+    dm()->takeLife(dm()->getLifeCount());
+    LevelGoalLayer* goal = openOnMap(967);
+    // A frame of the buy-lives popup's buttons is gone: it cannot be built.
+    eng::SpriteFrameCache::getInstance()->removeSpriteFrameByName("get_live_fill.png");
+    goal->onStart(nullptr);
+    fmtest::stepSeconds(0.5f);
+    EXPECT_EQ(map_->getChildByTag(kTagMapBuyLife), nullptr);
+    EXPECT_EQ(map_->getChildByTag(kTagMapLevelGoal), nullptr) << "an unseen popup blocks the map";
 }
 
 TEST_F(GoalPopupTest, ALevelThatCannotBePlayedShowsNoGoalsAndStartsNothing) {
