@@ -326,12 +326,17 @@ TEST_F(MapSceneTest, WhileTheDailyGiftIsUpTheMapTakesNoTouchesNorButtonsNorTheBa
     map->addChild(gift, 0, kTagMapDailyGift);
     eng::LogRecorder::clear();
 
+    eng::Audio::getInstance()->records().clear();
+    const size_t children = map->getChildrenCount();
     EXPECT_FALSE(map->onTouchBegan(nullptr, nullptr));
     map->onPlay(map->getLevelButton(1));
     map->onBuyLife(nullptr);
+    map->onBuyCoin(nullptr);
     map->onSetting(nullptr);
-    EXPECT_EQ(map->getChildByTag(kTagMapLevelGoal), nullptr);
-    EXPECT_EQ(eng::LogRecorder::count("not built yet"), 0u);
+    map->onGift(nullptr);
+    map->onDaily(nullptr);
+    EXPECT_EQ(map->getChildrenCount(), children) << "a popup opened under the gift";
+    EXPECT_TRUE(eng::Audio::getInstance()->effectsPlayed().empty());
     pressBack();
     EXPECT_EQ(eng::LogRecorder::count("exit requested"), 0u);
 
