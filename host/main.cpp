@@ -46,7 +46,8 @@ const char* kUsage =
     "frames of 1/60 s, injecting the input of a script.\n"
     "\n"
     "Options (also as --name=value):\n"
-    "  --frame WxH     screen size in pixels (default 720x1280)\n"
+    "  --frame WxH     screen size in pixels (default 720x1280); the game lays out portrait\n"
+    "                  frames from 9:21 to 3:4 (width to height), and others are refused\n"
     "  --data DIR      writable folder (default: a fresh temporary folder, removed at the end)\n"
     "  --assets DIR    asset root (default: the repository's assets/ found above the executable,\n"
     "                  else the one the host was built from)\n"
@@ -183,6 +184,13 @@ bool parseFrame(const std::string& s, int& w, int& h) {
            w <= 100000 && h <= 100000;
 }
 
+// The game lays out portrait frames: wider than 3:4 its bars stand over the
+// board; taller than 9:21 (no phone is) its buttons crowd each other.
+bool laidOut(int w, int h) {
+    const long long width = w, height = h;
+    return 4 * width <= 3 * height && 21 * width >= 9 * height;
+}
+
 // "" when path names a folder (or, when missingIsFine, nothing yet), else
 // why it cannot be used. The file system's refusals (a name too long, a loop
 // of links) are answers here, not throws.
@@ -234,6 +242,9 @@ int parseOptions(int argc, char** argv, Options& o) {
         if (value.empty()) return bad("needs a value");
         if (name == "--frame") {
             if (!parseFrame(value, o.frameW, o.frameH)) return bad("expected WIDTHxHEIGHT, e.g. 720x1280");
+            if (!laidOut(o.frameW, o.frameH))
+                return bad(value +
+                           " is not a frame the game lays out: portrait, width to height from 9:21 to 3:4");
         } else if (name == "--data") {
             if (std::string why = folderProblem(value, true); !why.empty()) return bad(why);
             o.data = value;

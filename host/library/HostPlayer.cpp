@@ -13,6 +13,7 @@
 #include "play/LevelStart.h"
 #include "play/PlayRules.h"
 #include "play/PlayScene.h"
+#include "screens/FlowRules.h"
 #include "ui/IntroAtlases.h"
 
 namespace {
@@ -75,8 +76,10 @@ std::string HostPlayer::command(const std::string& cmd) {
 }
 
 std::string HostPlayer::start(unsigned level) {
-    // The intro is skipped: its atlases are loaded here.
+    // The intro is skipped: its atlases are loaded here, and its smaller board of tall screens set.
     preloadIntroAtlases();
+    const flow::LaunchImage launch = flow::launchImageFor(eng::Director::getInstance()->getVisibleSize());
+    if (launch.boardScale > 0.f) DataManager::getInstance()->setTheBoxScaleNum(launch.boardScale);
     eng::Scene* scene = play::startLevel(level);
     if (!scene) {
         state_ = State::Done;
@@ -175,6 +178,13 @@ bool HostPlayer::cellOnScreen(Box* box, MyTile* cell, float& x, float& y) {
     return true;
 }
 
+bool HostPlayer::onTheScreen(float x, float y) {
+    eng::GLView* view = eng::Director::getInstance()->getOpenGLView();
+    if (!view) return true;
+    const eng::Size frame = view->getFrameSize();
+    return x >= 0.f && y >= 0.f && x <= frame.width && y <= frame.height;
+}
+
 std::string HostPlayer::next() {
     if (state_ == State::Idle) return "";
     if (state_ == State::Done) return "done";
@@ -251,6 +261,12 @@ std::string HostPlayer::playStep(PlayScene* scene) {
         return reply;
     }
     framesWithoutMove_ = 0;
+    // A finger cannot touch what the screen does not show.
+    if (!onTheScreen(x1_, y1_) || !onTheScreen(x2_, y2_)) {
+        state_ = State::Done;
+        return reply + "say outcome: stuck: the cell (" + std::to_string(from->getX()) + "," +
+               std::to_string(from->getY()) + ") or its neighbour lies off the screen\nstuck";
+    }
     ++moves_;
     fromX_ = from->getX();
     fromY_ = from->getY();

@@ -72,6 +72,8 @@ public:
     static bool pickHintSwap(Box* box, MyTile*& from, MyTile*& to);
     // Screen pixels of a cell's centre.
     static bool cellOnScreen(Box* box, MyTile* cell, float& x, float& y);
+    // Whether a point in screen pixels lies on the screen.
+    static bool onTheScreen(float x, float y);
     // "won with 2 stars", "out of moves", "failed", or "" while the level goes on.
     static std::string outcome(PlayScene* scene);
     // The first node of that name under root, or null.

@@ -114,20 +114,29 @@ TEST(HostPlayTest, ATimeLevelIsPlayedUntilItEnds) {
     }
 }
 
-TEST(HostPlayTest, ASwipeThatDoesNothingEndsThePlayerStuck) {
-    // On a square frame the booster buttons lie over the board's bottom row and take its touches.
-    Played p = runHost("--play 1 --seed 1 --clock 1790000000000 --frame 800x800", false);
-    EXPECT_EQ(p.status, 4);
-    ASSERT_GE(p.lines.size(), 3u);
-    const std::string& last = p.lines.back();
-    EXPECT_EQ(last.rfind("outcome: stuck: the swipe at (", 0), 0u) << last;
-    EXPECT_NE(last.find(") did nothing"), std::string::npos) << last;
-    // Only the swipes that moved the board are printed as moves (after the help's close).
-    EXPECT_EQ(p.lines[2], "level 1: help popup, tap close");
-    for (size_t i = 3; i + 1 < p.lines.size(); ++i) {
-        Move m{};
-        EXPECT_TRUE(parseMove(p.lines[i], m)) << p.lines[i];
-        EXPECT_EQ(m.n, static_cast<int>(i) - 2);
+// Portrait frames from 9:21 to 3:4 are played as on the default frame: every
+// cell the player swipes lies on the screen and no control covers it. Others
+// are refused, saying which the game lays out.
+TEST(HostPlayTest, FramesTheGameLaysOutArePlayedAndOthersRefused) {
+    for (const char* frame : {"1080x2520", "720x1560", "1080x1920", "640x960", "768x1024"})
+        for (int level : {1, 4, 14}) {
+            SCOPED_TRACE(std::string(frame) + " level " + std::to_string(level));
+            for (const char* seed : {"1", "7"}) {
+                Played p = runHost("--play " + std::to_string(level) + " --seed " + seed + " --frame " +
+                                       frame + " --clock 1790000000000",
+                                   false);
+                EXPECT_EQ(p.status, 0);
+                ASSERT_FALSE(p.lines.empty());
+                EXPECT_EQ(p.lines.back().find("stuck"), std::string::npos) << p.lines.back();
+            }
+        }
+    for (const char* frame : {"1280x720", "800x800", "769x1024", "1080x2521"}) {
+        SCOPED_TRACE(frame);
+        Played p = runHost(std::string("--play 1 --seed 7 --frame ") + frame, true);
+        EXPECT_EQ(p.status, 2);
+        EXPECT_TRUE(said(p, "--frame: " + std::string(frame) +
+                                " is not a frame the game lays out: portrait, "
+                                "width to height from 9:21 to 3:4"));
     }
 }
 
