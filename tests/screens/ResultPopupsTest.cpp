@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/Box.h"
 #include "core/DataManager.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -372,6 +373,9 @@ TEST_F(ResultPopupsTest, OnceGivingUpHasBegunNeitherCoinsNorAVideoPlayOn) {
     EXPECT_FALSE(dm()->VELDRAN_getKjhgfdIsPlayRewardView());
     fmtest::stepSeconds(0.6f);
     EXPECT_EQ(scene_->getChildByTag(kTagPlayOn), nullptr);
+    // The board has slid off to the right.
+    EXPECT_FLOAT_EQ(scene_->getBox()->getBoxBgImage()->getPositionX(),
+                    1.5f * eng::Director::getInstance()->getWinSize().width);
     // One failed popup follows.
     int failed = 0;
     for (eng::Node* child : scene_->getChildren())
@@ -381,9 +385,17 @@ TEST_F(ResultPopupsTest, OnceGivingUpHasBegunNeitherCoinsNorAVideoPlayOn) {
 
 TEST_F(ResultPopupsTest, AVideoWatchedToTheEndPlaysOn) {
     ASSERT_TRUE(playEnding(950, 0, 30));
+    fmtest::FakeJava java;
     const int moves = scene_->getMoveLimit();
     auto* offer = open<LevelProgressLayer>(kTagPlayOn);
-    offer->onReceiveVideoMsg();
+    fmtest::stepSeconds(0.5f);
+    const size_t asked = java.count("runOnUIMainThread");
+    tapNamed(offer, "video");
+    EXPECT_EQ(java.count("runOnUIMainThread"), asked + 1) << "a rewarded video asked for";
+    QBLT_Advertise::WOLM_showRewardVideoComplete(false);
+    EXPECT_EQ(scene_->getMoveLimit(), moves);
+    EXPECT_EQ(scene_->getChildByTag(kTagPlayOn), offer);
+    QBLT_Advertise::WOLM_showRewardVideoComplete(true);
     EXPECT_EQ(scene_->getMoveLimit(), moves + 5);
     EXPECT_TRUE(dm()->VELDRAN_getKjhgfdIsPlayRewardView());
     EXPECT_EQ(scene_->getChildByTag(kTagPlayOn), nullptr);
