@@ -110,7 +110,9 @@ TEST_F(ResultPopupsTest, TheWinIsKeptHoweverEarlyThePopupIsLeft) {
 
 TEST_F(ResultPopupsTest, TheStarsComeAfterTheSlideInAndTheRewardCountsUp) {
     ASSERT_TRUE(playEnding(950, 45, 30));
+    dm()->VELDRAN_setKjhgfdIsPlayRewardView(true);  // an earlier play-on video
     auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
+    EXPECT_FALSE(dm()->VELDRAN_getKjhgfdIsPlayRewardView());
     fmtest::stepSeconds(0.4f);
     EXPECT_EQ(named(win, "starLeft"), nullptr);
     fmtest::stepSeconds(0.2f);
