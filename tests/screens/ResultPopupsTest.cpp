@@ -111,8 +111,11 @@ TEST_F(ResultPopupsTest, TheWinIsKeptHoweverEarlyThePopupIsLeft) {
 TEST_F(ResultPopupsTest, TheStarsComeAfterTheSlideInAndTheRewardCountsUp) {
     ASSERT_TRUE(playEnding(950, 45, 30));
     dm()->VELDRAN_setKjhgfdIsPlayRewardView(true);  // an earlier play-on video
+    dm()->takeLife(dm()->getLifeCount() > 0 ? 1 : 0);  // the level's start took one
+    ASSERT_EQ(dm()->getLifeCount(), dm()->getLifeLimit() - 1);
     auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
     EXPECT_FALSE(dm()->VELDRAN_getKjhgfdIsPlayRewardView());
+    EXPECT_EQ(levelShown(win), "950");
     fmtest::stepSeconds(0.4f);
     EXPECT_EQ(named(win, "starLeft"), nullptr);
     fmtest::stepSeconds(0.2f);
