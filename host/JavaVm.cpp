@@ -183,6 +183,36 @@ JavaVM* startVm(const VmSetup& setup, JNIEnv** env, std::string& why) {
     return vm;
 }
 
+std::string takeJournal(JNIEnv* env) {
+    // Looked up once: the host asks every frame.
+    static jclass journal = nullptr;
+    static jmethodID take = nullptr;
+    if (!journal) {
+        jclass local = env->FindClass("com/vask/desktop/Journal");
+        take = local ? env->GetStaticMethodID(local, "take", "()Ljava/lang/String;") : nullptr;
+        if (!take) {
+            env->ExceptionClear();
+            return "";
+        }
+        journal = static_cast<jclass>(env->NewGlobalRef(local));
+        env->DeleteLocalRef(local);
+    }
+    auto text = static_cast<jstring>(env->CallStaticObjectMethod(journal, take));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        return "";
+    }
+    std::string out;
+    if (text) {
+        if (const char* chars = env->GetStringUTFChars(text, nullptr)) {
+            out = chars;
+            env->ReleaseStringUTFChars(text, chars);
+        }
+        env->DeleteLocalRef(text);
+    }
+    return out;
+}
+
 std::string startApp(JNIEnv* env) {
     jclass app = env->FindClass("com/vask/desktop/App");
     jmethodID start = app ? env->GetStaticMethodID(app, "start", "()Ljava/lang/String;") : nullptr;

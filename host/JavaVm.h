@@ -35,6 +35,11 @@ std::string storePolicyProblem(const std::string& text);
 // How long the store takes to answer under a policy it takes, in milliseconds.
 int storeDelayMs(const std::string& text);
 
+// The Java side's journal since the last take, one line a call ("ui
+// showADSInterstitial_Google() -> true"), each ended by a newline; "" when
+// it has none or cannot be read.
+std::string takeJournal(JNIEnv* env);
+
 // Runs the desktop app's start, which loads the native library as the
 // activity does on a phone. Answers "" or the reason it failed.
 std::string startApp(JNIEnv* env);

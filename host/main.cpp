@@ -89,8 +89,9 @@ const char* kUsage =
     "                  given twice, the second is asked when the first fails (default: none,\n"
     "                  so the launch goes on without network time and without traffic)\n"
     "  --lib PATH      the game library (default: libfruitgame.so next to the executable)\n"
-    "  --verbose       every log line, the library's own output and the host's set-up lines\n"
-    "                  (default: warnings and errors only)\n"
+    "  --verbose       every log line, the library's own output, the host's set-up lines and,\n"
+    "                  with --java, each call the Java side takes (\"java: THREAD CALL\": ads\n"
+    "                  shown, purchases, analytics) (default: warnings and errors only)\n"
     "  --java          start the app's Java side in this process first: a Java VM (libjvm of\n"
     "                  $JAVA_HOME, else of the JDK the host was built with) with our jar, which\n"
     "                  loads the game library as the app does on a phone; without it there is\n"
@@ -449,7 +450,7 @@ bool loadApi(void* lib, Api& api) {
 // Starts the Java side, which loads the library at lib once more: the same
 // file, so the process keeps one copy and its JNI_OnLoad sees this VM.
 // Answers 0, or the exit status having said why it cannot.
-int startJava(const Options& o, const std::string& lib) {
+int startJava(const Options& o, const std::string& lib, JNIEnv** env) {
     std::error_code ec;
     const fs::path libPath = fs::absolute(lib, ec);
     const fs::path folder = libPath.parent_path();
@@ -468,13 +469,12 @@ int startJava(const Options& o, const std::string& lib) {
     setup.libraryPath = folder.string();
     if (!o.ads.empty()) setup.options.push_back("-Dfruitgame.ads=" + o.ads);
     if (!o.store.empty()) setup.options.push_back("-Dfruitgame.store=" + o.store);
-    JNIEnv* env = nullptr;
     std::string why;
-    if (!hostjava::startVm(setup, &env, why)) {
+    if (!hostjava::startVm(setup, env, why)) {
         say("--java: " + why);
         return 1;
     }
-    why = hostjava::startApp(env);
+    why = hostjava::startApp(*env);
     // A policy the host's own check let through is still the option's fault.
     for (const char* option : {"ads", "store"}) {
         const std::string property = std::string("fruitgame.") + option + ": ";
@@ -590,8 +590,15 @@ int runGame(Options& opt, const std::vector<ScriptEvent>& events, long totalFram
             std::to_string(FM_API_VERSION));
         return 1;
     }
+    // With --verbose the Java side's calls go to standard error, as they come.
+    JNIEnv* java = nullptr;
+    auto showJournal = [&] {
+        if (!java || !opt.verbose) return;
+        std::istringstream lines(hostjava::takeJournal(java));
+        for (std::string line; std::getline(lines, line);) std::fprintf(stderr, "java: %s\n", line.c_str());
+    };
     if (opt.java) {
-        if (int status = startJava(opt, opt.lib)) {
+        if (int status = startJava(opt, opt.lib, &java)) {
             api.fm_finish();
             return status;
         }
@@ -660,7 +667,9 @@ int runGame(Options& opt, const std::vector<ScriptEvent>& events, long totalFram
             }
             if (playing) player = playerStep(api, out);
             pace.beforeFrame(api);
-            if (!api.fm_step(kFrame)) {
+            const bool goesOn = api.fm_step(kFrame);
+            showJournal();
+            if (!goesOn) {
                 say("the game ended after " + seconds((frame + 1) / 60.0) + " s");
                 break;
             }
@@ -675,6 +684,7 @@ int runGame(Options& opt, const std::vector<ScriptEvent>& events, long totalFram
     }
     // Every save lands before its folder goes.
     api.fm_finish();
+    showJournal();
     return status;
 }
 

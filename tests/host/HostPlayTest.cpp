@@ -206,6 +206,29 @@ TEST(HostPlayTest, WithTheJavaSideTheLaunchReadsOurShopDescription) {
     }
 }
 
+// With --verbose every call the Java side takes is a line of its own, so a
+// policy shows in what it answers.
+TEST(HostPlayTest, VerboseShowsTheJavaSidesCalls) {
+    const std::string run = "--play 1 --seed 1 --clock 1790000000000 --java";
+    const struct {
+        const char* more;
+        std::vector<std::string> said;
+    } cases[] = {
+        {" --verbose", {"java: main getShopInfo()", "java: ui showADSInterstitial_Google() -> true"}},
+        {" --verbose --ads interstitial=none",
+         {"java: ui showADSInterstitial_Google() -> false",
+          "java: ui showADSInterstitial_Facebook() -> false"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.more);
+        Played p = runHost(run + c.more, true);
+        EXPECT_EQ(p.status, 0);
+        for (const std::string& line : c.said) EXPECT_TRUE(said(p, line)) << line;
+    }
+    Played quiet = runHost(run, true);
+    EXPECT_FALSE(said(quiet, "java: "));
+}
+
 // Bad policies are bad options, refused before a Java VM starts: with no VM
 // to be had at all they still name the option.
 TEST(HostPlayTest, TheJavaSidesOptionsAreChecked) {
