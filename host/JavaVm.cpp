@@ -110,6 +110,18 @@ std::string readPolicy(const std::string& text, const std::vector<PolicyKey>& ke
     return "";
 }
 
+// The text of a string a call answered ("" for null), its reference let go.
+std::string takeText(JNIEnv* env, jstring s) {
+    std::string text;
+    if (!s) return text;
+    if (const char* chars = env->GetStringUTFChars(s, nullptr)) {
+        text = chars;
+        env->ReleaseStringUTFChars(s, chars);
+    }
+    env->DeleteLocalRef(s);
+    return text;
+}
+
 }  // namespace
 
 std::string adsPolicyProblem(const std::string& text) {
@@ -202,15 +214,7 @@ std::string takeJournal(JNIEnv* env) {
         env->ExceptionClear();
         return "";
     }
-    std::string out;
-    if (text) {
-        if (const char* chars = env->GetStringUTFChars(text, nullptr)) {
-            out = chars;
-            env->ReleaseStringUTFChars(text, chars);
-        }
-        env->DeleteLocalRef(text);
-    }
-    return out;
+    return takeText(env, text);
 }
 
 std::string startApp(JNIEnv* env) {
@@ -226,16 +230,8 @@ std::string startApp(JNIEnv* env) {
         env->ExceptionClear();
         return "com.vask.desktop.App.start() threw";
     }
-    std::string text;
-    if (answer) {
-        if (const char* chars = env->GetStringUTFChars(answer, nullptr)) {
-            text = chars;
-            env->ReleaseStringUTFChars(answer, chars);
-        }
-        env->DeleteLocalRef(answer);
-    }
     env->DeleteLocalRef(app);
-    return text;
+    return takeText(env, answer);
 }
 
 }  // namespace hostjava

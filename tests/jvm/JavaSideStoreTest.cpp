@@ -145,8 +145,9 @@ TEST_F(JavaSideStoreTest, PurchasesAnsweredOnTheWorkerReachTheGameThreadOnce) {
     fmtest::stepFrames(30);
     EXPECT_EQ(DataManager::getInstance()->getCurCoins(), coins + static_cast<unsigned>(coinsForGood(3)));
     EXPECT_FALSE(DataManager::getInstance()->getIsFirstPurchase());
-    // The first pack ever hides the banner.
-    EXPECT_EQ(withPrefix(takeJournal(), "hideBannerAd_Google("),
+    // The first pack ever hides the banner. Every line counts, those the wait above took included.
+    for (const Line& l : takeJournal()) journal.push_back(l);
+    EXPECT_EQ(withPrefix(journal, "hideBannerAd_Google("),
               (std::vector<Line>{{kGame, "hideBannerAd_Google(true)"}}));
 }
 
