@@ -72,17 +72,20 @@ protected:
 };
 
 TEST_F(ResultPopupsTest, TheWinIsKeptHoweverEarlyThePopupIsLeft) {
+    enum class Leave { Button, BackKey, Wait, SceneReplaced };
     const struct {
         const char* how;
-        bool back;
-        const char* button;  // null: wait for the slide-in to end
+        Leave leave;
+        const char* button;
+        bool toMap;
     } cases[] = {
-        {"the close button", false, "close"},
-        {"the back key", true, nullptr},
-        {"next", false, "next"},
-        {"retry", false, "retry"},
-        {"the video button", false, "video"},
-        {"waiting", false, nullptr},
+        {"the close button", Leave::Button, "close", true},
+        {"the back key", Leave::BackKey, nullptr, true},
+        {"next", Leave::Button, "next", false},
+        {"retry", Leave::Button, "retry", false},
+        {"the video button", Leave::Button, "video", false},
+        {"waiting", Leave::Wait, nullptr, false},
+        {"the scene replaced under it", Leave::SceneReplaced, nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -91,13 +94,15 @@ TEST_F(ResultPopupsTest, TheWinIsKeptHoweverEarlyThePopupIsLeft) {
         auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
         ASSERT_NE(win, nullptr);
         EXPECT_FALSE(win->isSettled());
-        if (c.back) {
+        if (c.leave == Leave::BackKey) {
             pressBack();
-        } else if (c.button) {
+        } else if (c.leave == Leave::Button) {
             // Pressed at once, long before the 0.5 s slide-in ends.
             eng::Node* button = named(win, c.button);
             ASSERT_NE(button, nullptr);
             dynamic_cast<eng::MenuItem*>(button)->activate();
+        } else if (c.leave == Leave::SceneReplaced) {
+            eng::Director::getInstance()->replaceScene(eng::Scene::create());
         }
         fmtest::stepSeconds(1.5f);
         EXPECT_EQ(dm()->getLevelState(950), kLevelThreeStars);
@@ -105,12 +110,13 @@ TEST_F(ResultPopupsTest, TheWinIsKeptHoweverEarlyThePopupIsLeft) {
         EXPECT_EQ(dm()->getFarthest(), 951u);
         // Paid once: three new stars.
         EXPECT_EQ(dm()->getCurCoins(), 3u);
+        EXPECT_EQ(dynamic_cast<MapScene*>(screen()) != nullptr, c.toMap);
     }
 }
 
 TEST_F(ResultPopupsTest, TheStarsComeAfterTheSlideInAndTheRewardCountsUp) {
     ASSERT_TRUE(playEnding(950, 45, 30));
-    dm()->VELDRAN_setKjhgfdIsPlayRewardView(true);  // an earlier play-on video
+    dm()->VELDRAN_setKjhgfdIsPlayRewardView(true);     // an earlier play-on video
     dm()->takeLife(dm()->getLifeCount() > 0 ? 1 : 0);  // the level's start took one
     ASSERT_EQ(dm()->getLifeCount(), dm()->getLifeLimit() - 1);
     auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
