@@ -130,9 +130,17 @@ TEST_F(ResultPopupsTest, TheStarsComeAfterTheSlideInAndTheRewardCountsUp) {
     EXPECT_EQ(named(win, "starLeft")->getChildrenCount(), 1u);
     EXPECT_EQ(named(win, "starMiddle")->getChildrenCount(), 1u);
     EXPECT_EQ(named(win, "starRight")->getChildrenCount(), 0u);
+    // The gold stars show one after the other, 0.25 s apart, and shrink into place.
+    eng::Node* left = named(win, "starLeft")->getChildren().front();
+    eng::Node* middle = named(win, "starMiddle")->getChildren().front();
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_FALSE(middle->isVisible());
     ASSERT_NE(win->getBonusLabel(), nullptr);
     EXPECT_EQ(win->getBonusLabel()->getTargetNumber(), 2);
     fmtest::stepSeconds(0.5f);
+    EXPECT_TRUE(middle->isVisible());
+    EXPECT_FLOAT_EQ(left->getScale(), 1.f);
+    EXPECT_FLOAT_EQ(middle->getScale(), 1.f);
     EXPECT_EQ(win->getBonusLabel()->getString(), "2");
     // A win gives a life back.
     EXPECT_EQ(dm()->getLifeCount(), dm()->getLifeLimit());
