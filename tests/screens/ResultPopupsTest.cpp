@@ -111,7 +111,27 @@ TEST_F(ResultPopupsTest, TheWinIsKeptHoweverEarlyThePopupIsLeft) {
         // Paid once: three new stars.
         EXPECT_EQ(dm()->getCurCoins(), 3u);
         EXPECT_EQ(dynamic_cast<MapScene*>(screen()) != nullptr, c.toMap);
+        if (c.leave == Leave::Button &&
+            (std::string(c.button) == "next" || std::string(c.button) == "retry")) {
+            // The goal popup of the level advanced to, and only one however often it is pressed.
+            ASSERT_NE(goalPopup(), nullptr);
+            EXPECT_EQ(levelShown(goalPopup()), "951");
+        }
     }
+}
+
+TEST_F(ResultPopupsTest, NextAndRetryOpenOneGoalPopupBetweenThem) {
+    ASSERT_TRUE(playEnding(950, 60, 30));
+    writeLevel(951, playtest::LevelText());
+    auto* win = open<LevelCompleteLayer>(kTagLevelComplete);
+    fmtest::stepSeconds(0.6f);
+    tapNamed(win, "next");
+    tapNamed(win, "retry");
+    tapNamed(win, "next");
+    fmtest::stepSeconds(1.f);
+    int goals = 0;
+    for (eng::Node* child : scene_->getChildren()) goals += dynamic_cast<LevelGoalLayer*>(child) != nullptr;
+    EXPECT_EQ(goals, 1);
 }
 
 TEST_F(ResultPopupsTest, TheStarsComeAfterTheSlideInAndTheRewardCountsUp) {
@@ -192,7 +212,9 @@ TEST_F(ResultPopupsTest, AVideoWatchedToTheEndPaysFiveCoinsOnceAndPutsItsButtonA
         return n;
     };
 
+    fmtest::FakeJava java;
     tapNode(video);
+    EXPECT_EQ(java.count("runOnUIMainThread"), 1u) << "a rewarded video asked for";
     QBLT_Advertise::WOLM_showRewardVideoComplete(false);
     EXPECT_EQ(dm()->getCurCoins(), 0u);
     EXPECT_TRUE(video->isVisible());
