@@ -28,6 +28,15 @@
 #include "host/HostApi.h"
 #include "host/JavaVm.h"
 
+// LeakSanitizer cannot walk the threads of a Java VM and stops the process
+// with an error of its own at the end of a good run: a run that started one
+// goes without the leak check. The sanitizer runtime looks this up by name at
+// the exit; nothing else calls it.
+static volatile bool g_javaStarted = false;
+extern "C" __attribute__((visibility("default"), used)) int __lsan_is_turned_off() {
+    return g_javaStarted ? 1 : 0;
+}
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -474,6 +483,7 @@ int startJava(const Options& o, const std::string& lib, JNIEnv** env) {
         say("--java: " + why);
         return 1;
     }
+    g_javaStarted = true;
     why = hostjava::startApp(*env);
     // A policy the host's own check let through is still the option's fault.
     for (const char* option : {"ads", "store"}) {

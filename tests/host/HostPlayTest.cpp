@@ -17,14 +17,13 @@ struct Played {
     std::vector<std::string> lines;
 };
 
-// The host's standard output, with its log too when asked. LeakSanitizer
-// cannot walk the threads of a Java VM: runs with --java go without its check.
+// The host's standard output, with its log too when asked. Runs with --java
+// keep the sanitizers' options as they are: the host itself turns off the
+// leak check, which cannot walk the threads of a Java VM.
 Played runHost(const std::string& args, bool withLog, const std::string& folder = "",
                const std::string& env = "") {
-    const bool java = args.find("--java") != std::string::npos;
-    std::string cmd = (folder.empty() ? "" : "cd '" + folder + "' && ") +
-                      (java ? "ASAN_OPTIONS=detect_leaks=0 " : "") + env + " " + std::string(FM_HOST_BIN) +
-                      " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
+    std::string cmd = (folder.empty() ? "" : "cd '" + folder + "' && ") + env + " " +
+                      std::string(FM_HOST_BIN) + " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
     Played p;
     FILE* out = popen(cmd.c_str(), "r");
     if (!out) return p;

@@ -160,7 +160,7 @@ TEST_F(HostTest, ScriptLinesOfOddBlanksHugeTimesAndNulBytes) {
 // (which ends the run at the next frame, and the host with that signal).
 TEST_F(HostTest, ItsOwnTemporaryFolderIsRemovedOnEveryWayOut) {
     const std::string tmp = dir_ + "/tmp";
-    const std::vector<std::string> env = {"TMPDIR=" + tmp, "ASAN_OPTIONS=detect_leaks=0"};
+    const std::vector<std::string> env = {"TMPDIR=" + tmp};
     auto leftOver = [&] {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(tmp)) names.push_back(e.path().filename().string());
