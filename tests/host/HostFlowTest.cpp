@@ -159,6 +159,26 @@ TEST(HostFlowTest, ALevelWithoutAFileStopsThePlayerWithStatusFourNamingWhy) {
     std::filesystem::remove_all(data);
 }
 
+// A flow whose game time runs out says where it was: on a level, or before one.
+TEST(HostFlowTest, AFlowThatRunsOutOfTimeSaysItsLevel) {
+    const struct {
+        const char* time;
+        const char* last;
+    } cases[] = {
+        {"3", "flow: 0 levels played, unfinished after 3 s"},
+        {"12", "level 1: outcome: unfinished after 12 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        const std::string data = fmtest::makeTempDir();
+        FlowRun r = runFlow(data, 1, std::string("--time ") + c.time);
+        EXPECT_EQ(r.status, 3);
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines.back(), c.last);
+        std::filesystem::remove_all(data);
+    }
+}
+
 // Out of lives, the player buys them when the coins pay for it (the daily
 // gift adds 10), and otherwise ends on the map saying when the next one comes.
 TEST(HostFlowTest, WithoutLivesThePlayerRefillsThemWithCoinsOrEndsOnTheMap) {
