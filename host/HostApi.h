@@ -18,7 +18,7 @@ extern "C" {
 #define FM_EXPORT __attribute__((visibility("default")))
 
 /* Answers FM_API_VERSION of the library; the host refuses a different one. */
-#define FM_API_VERSION 4
+#define FM_API_VERSION 5
 FM_EXPORT int fm_api_version(void);
 
 /* The screen in pixels. Applied to the view now, or when it is created. */
@@ -67,12 +67,15 @@ FM_EXPORT const char* fm_dump_scene(void);
  *   "play N"  starts level N directly: "ok", or "error " and why.
  *   "flow K"  plays from the running screen through K level plays: "ok",
  *             or "error " and why.
- *   "buy G"   from the running screen to the map, then buys coin pack G
- *             (1 to 5) in the coin shop: "ok", or "error " and why.
+ *   "buy G [MS]"  from the running screen to the map, then buys coin pack
+ *             G (1 to 5) in the coin shop, the store answering after MS
+ *             milliseconds (300 when not given): "ok", or "error " and why.
  *   "player"  the scripted player's next step, one line each: "say TEXT",
  *             then at most one of "touch began|moved|ended X Y" (screen
  *             pixels), "done" (the level ended) or "stuck" (the player
- *             cannot go on); empty while it waits. */
+ *             cannot go on); empty while it waits.
+ *   "unfinished"  the player's outcome line for a run whose time ran out,
+ *             without the time: "outcome: unfinished", with its level. */
 FM_EXPORT const char* fm_game_command(const char* cmd);
 
 /* The host is done: every save is on disk (or the disk gave up within a

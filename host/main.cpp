@@ -732,7 +732,9 @@ int main(int argc, char** argv) {
     std::string madeData;
     if (opt.data.empty()) {
         std::error_code ec;
-        std::string tmpl = (fs::temp_directory_path(ec) / "fruithost-XXXXXX").string();
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec) base = "/tmp";  // $TMPDIR unusable, as the engine's own folder does
+        std::string tmpl = (base / "fruithost-XXXXXX").string();
         if (!mkdtemp(&tmpl[0])) {
             say("cannot create a temporary folder " + tmpl + ": " + std::strerror(errno));
             return 1;
