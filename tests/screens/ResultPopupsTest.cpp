@@ -71,6 +71,41 @@ protected:
     }
 };
 
+TEST_F(ResultPopupsTest, EachLevelPopupSlidesItsPanelToTheCentreAndDimsTheScreen) {
+    const struct {
+        const char* what;
+        int tag;  // 0: the goal popup, as next and retry open it
+        float seconds;
+    } cases[] = {
+        {"out of moves", kTagPlayOn, LevelProgressLayer::kSlideSeconds},
+        {"failed", kTagLevelFailed, LevelFailedLayer::kSlideSeconds},
+        {"won", kTagLevelComplete, LevelCompleteLayer::kSlideSeconds},
+        {"goal", 0, LevelGoalLayer::kSlideSeconds},
+    };
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCase(&c == &cases[0]);
+        ASSERT_TRUE(playEnding(950, 0, 30));
+        eng::Node* popup = nullptr;
+        if (c.tag) {
+            ASSERT_TRUE(scene_->openResultPopup(c.tag));
+            popup = scene_->getChildByTag(c.tag);
+        } else {
+            popup = LevelGoalLayer::create();
+            ASSERT_NE(popup, nullptr);
+            scene_->addChild(popup, PlayScene::kZPopup);
+        }
+        eng::Node* panel = named(popup, "panel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FLOAT_EQ(panel->getPositionX(), -0.5f * win.width);
+        fmtest::stepSeconds(c.seconds + 0.05f);
+        EXPECT_NEAR(panel->getPositionX(), 0.5f * win.width, 0.01f);
+        EXPECT_NEAR(panel->getPositionY(), 0.5f * win.height, 0.01f);
+        EXPECT_EQ(popup->getOpacity(), 125);
+    }
+}
+
 TEST_F(ResultPopupsTest, TheWinIsKeptHoweverEarlyThePopupIsLeft) {
     enum class Leave { Button, BackKey, Wait, SceneReplaced };
     const struct {
