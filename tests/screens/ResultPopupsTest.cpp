@@ -553,6 +553,7 @@ TEST_F(ResultPopupsTest, TheGoalRowShowsWhatIsLeftWithCheckMarksAndTheIceCellLas
 TEST_F(ResultPopupsTest, RetryAfterAFailureReplaysTheSameLevelForALife) {
     ASSERT_TRUE(playEnding(950, 0, 30));
     auto* failed = open<LevelFailedLayer>(kTagLevelFailed);
+    EXPECT_EQ(levelShown(failed), "950");
     eng::Node* before = screen();
     fmtest::stepSeconds(0.5f);
     tapNamed(failed, "retry");
@@ -604,10 +605,20 @@ TEST_F(ResultPopupsTest, ClosingAFailureGoesToTheMapAfterItsFade) {
     ASSERT_TRUE(playEnding(950, 0, 30));
     auto* failed = open<LevelFailedLayer>(kTagLevelFailed);
     fmtest::stepSeconds(0.5f);
+    auto* audio = eng::Audio::getInstance();
+    audio->records().clear();
     tapNamed(failed, "close");
-    failed->onClose(nullptr);  // a second close changes nothing
+    // Neither a second close nor a retry while it fades changes anything.
+    failed->onClose(nullptr);
+    tapNamed(failed, "retry");
+    EXPECT_EQ(audio->effectsPlayed(), (std::vector<std::string>{"click.mp3", "remind_up.mp3"}));
     fmtest::stepSeconds(0.4f);
     EXPECT_NE(dynamic_cast<PlayScene*>(screen()), nullptr);
+    // The panel has left to the right.
+    eng::Node* panel = named(failed, "panel");
+    EXPECT_NEAR(panel->getPositionX(),
+                eng::Director::getInstance()->getWinSize().width + 0.5f * panel->getContentSize().width,
+                0.01f);
     fmtest::stepSeconds(0.2f);
     EXPECT_NE(dynamic_cast<MapScene*>(screen()), nullptr);
     EXPECT_EQ(dm()->getLifeCount(), dm()->getLifeLimit());
