@@ -140,7 +140,32 @@ void DataManager::init() {
     curDate_ = getCurrentDate();
     monsterKilled_ = false;
     initBoosters();
+    loadStores();
     coins_ = getCurCoinsFromDatabase();
+}
+
+// Both stores are read here, at launch, so that no frame has to.
+void DataManager::loadStores() {
+    eng::UserDefault* settings = ud();
+    settings->load();
+    DataSaver* saver = store();
+    const eng::StoreFileLoad& settingsLoad = settings->lastLoad();
+    const eng::StoreFileLoad& storeLoad = saver->loaded();
+    // Nothing at all on disk is a first launch and says nothing; one store
+    // without the other is worth a line (a damaged one has had its own).
+    if (settingsLoad.nothingOnDisk && !storeLoad.nothingOnDisk)
+        eng::log("UserDefault: %s is missing; the game starts from the first level",
+                 settings->filePath().c_str());
+    if (storeLoad.nothingOnDisk && !settingsLoad.nothingOnDisk)
+        eng::log("DataSaver: %s is missing; the store starts as on a fresh install, with full lives",
+                 saver->getSaveFile().c_str());
+    if (storeLoad.from != eng::StoreFileLoad::From::Nothing) return;
+    // A store that starts fresh is a fresh install's, lives at their limit,
+    // whatever the settings' refill clock says.
+    if (!saver->has(kLifeKey)) {
+        saver->setInt(kLifeKey, static_cast<int>(getLifeLimit()));
+        saver->flush();
+    }
 }
 
 void DataManager::initBoosters() {

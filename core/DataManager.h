@@ -179,6 +179,7 @@ protected:
     DataManager() = default;
     void init();
     void initBoosters();
+    void loadStores();
 
 private:
     unsigned curLevel_ = 0;

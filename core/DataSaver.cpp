@@ -1,10 +1,6 @@
 #include "core/DataSaver.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "core/Engypter.h"
 #include "core/JSONConverter.h"
@@ -29,49 +25,37 @@ void DataSaver::purgeInstance() {
     g_saver = nullptr;
 }
 
+DataSaver::~DataSaver() {
+    // A hand-over that waits for the frame's end must not outlive the store.
+    if (handOverAsked_) eng::SaveWriter::instance().handOverWaiting();
+}
+
 void DataSaver::init() {
     path_ = eng::FileUtils::getInstance()->getWritablePath() + kFileName;
-    eng::SaveWriter& writer = eng::SaveWriter::instance();
-    writer.waitUntilDurable("store load");
-    writer.removeStaleTemporaryFiles(path_);
-    std::string text;
-    std::ifstream in(path_, std::ios::binary);
-    // Remembered apart: the stream is in a failed state once it has read to the end.
-    const bool opened = static_cast<bool>(in);
-    std::error_code ec;
-    const auto size = opened ? std::filesystem::file_size(path_, ec) : 0;
-    // Said once: a file refused for its size is not also called unreadable.
-    bool said = false;
-    if (!opened) {
-        const int why = errno;
+    values_ = eng::Dictionary::create();
+    auto parse = [this](const std::string& bytes) -> std::string {
+        // Lines joined without their breaks.
+        std::string text;
+        text.reserve(bytes.size());
+        for (size_t at = 0; at < bytes.size();) {
+            size_t end = bytes.find('\n', at);
+            if (end == std::string::npos) end = bytes.size();
+            size_t len = end - at;
+            if (len > 0 && bytes[at + len - 1] == '\r') --len;
+            text.append(bytes, at, len);
+            at = end + 1;
+        }
+        if (!text.empty()) text = decode(text);
+        eng::Dictionary* loaded = JSONConverter::sharedConverter()->dictionaryFrom(text.c_str(), text.size());
+        if (!loaded) return "it does not decipher to a store";
+        values_ = loaded;
+        return "";
+    };
+    loaded_ = eng::loadStoreFile("DataSaver", path_, kMaxFileBytes, parse);
+    if (!loaded_.fileOpened) {
         std::printf("open file error: %s\n", path_.c_str());
         std::fflush(stdout);
-        // No file is a first launch; anything else is worth a warning.
-        if (why != ENOENT)
-            eng::log("%s: cannot be opened (%s), the store starts empty", path_.c_str(), std::strerror(why));
-    } else if (!ec && size > kMaxFileBytes) {
-        eng::log("%s is over %zu MB; the store starts empty", path_.c_str(), kMaxFileBytes >> 20);
-        said = true;
-    } else {
-        // Lines joined without their breaks; reading stops past the cap, should the file grow meanwhile.
-        std::string line;
-        while (text.size() <= kMaxFileBytes && std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            text += line;
-        }
-        if (text.size() > kMaxFileBytes) {
-            eng::log("%s is over %zu MB; the store starts empty", path_.c_str(), kMaxFileBytes >> 20);
-            said = true;
-            text.clear();
-        }
     }
-    if (!text.empty()) text = decode(text);
-    eng::Dictionary* loaded = JSONConverter::sharedConverter()->dictionaryFrom(text.c_str(), text.size());
-    if (!loaded) {
-        if (opened && !said) eng::log("%s: unreadable, the store starts empty", path_.c_str());
-        loaded = eng::Dictionary::create();
-    }
-    values_ = loaded;
 }
 
 void DataSaver::setInt(const std::string& key, int v) {
@@ -136,6 +120,14 @@ void DataSaver::flush() {
         eng::SaveWriter::instance().retryFailed();
         return;
     }
+    if (handOverAsked_) return;
+    handOverAsked_ = true;
+    eng::SaveWriter::instance().handOverSoon(this, [this] { handOver(); });
+}
+
+void DataSaver::handOver() {
+    handOverAsked_ = false;
+    if (!dirty_) return;
     dirty_ = false;
     std::string text = JSONConverter::sharedConverter()->strFrom(values_);
     if (!text.empty()) text = encode(text);

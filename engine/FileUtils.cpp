@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -335,6 +336,65 @@ int FileUtils::removeTemporaryFilesOf(const std::string& fullPath) const {
     return removed;
 }
 
+bool FileUtils::keepAsPrevious(const std::string& fullPath, std::string* error) const {
+    std::string dir, prefix;
+    temporaryNameOf(fullPath, dir, prefix);
+    // A temporary name, so that a kill between the link and the rename leaves
+    // only a stale temporary file behind.
+    const std::string link = join(dir, prefix + "linked");
+    static_assert(sizeof("linked") - 1 == kTemporarySuffix, "found by removeTemporaryFilesOf");
+    const std::string previous = previousOf(fullPath);
+    ::unlink(link.c_str());
+    if (::link(fullPath.c_str(), link.c_str()) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return true;
+        if (error) *error = previous + " (link: " + std::strerror(errno) + ")";
+        return false;
+    }
+    const bool renamed = ::rename(link.c_str(), previous.c_str()) == 0;
+    const int why = errno;
+    // A rename onto another link of the same file does nothing and leaves the name.
+    ::unlink(link.c_str());
+    if (!renamed) {
+        if (error) *error = previous + " (replace the file: " + std::strerror(why) + ")";
+        return false;
+    }
+    forgetMissesFor(previous);
+    return true;
+}
+
+bool FileUtils::setAside(const std::string& fullPath, const std::string& stamp, std::string* movedTo,
+                         std::string* error) const {
+    movedTo->clear();
+    struct stat st;
+    if (::lstat(fullPath.c_str(), &st) != 0) return errno == ENOENT;
+    std::string dir, prefix;
+    temporaryNameOf(fullPath, dir, prefix);
+    const std::string base = fileNameOf(fullPath) + ".damaged-";
+    // The oldest copies go first; their names sort by the time in them.
+    std::vector<std::string> copies;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        struct stat cs;
+        if (name.compare(0, base.size(), base) == 0 && ::lstat(it->path().c_str(), &cs) == 0 &&
+            S_ISREG(cs.st_mode))
+            copies.push_back(it->path().string());
+    }
+    std::sort(copies.begin(), copies.end());
+    for (size_t i = 0; i + kDamagedCopies <= copies.size(); ++i) ::unlink(copies[i].c_str());
+    std::string target = fullPath + ".damaged-" + stamp;
+    for (int n = 2; ::lstat(target.c_str(), &st) == 0 && n < 100; ++n)
+        target = fullPath + ".damaged-" + stamp + "-" + std::to_string(n);
+    if (::rename(fullPath.c_str(), target.c_str()) != 0) {
+        if (error) *error = fullPath + " (set the damaged file aside: " + std::strerror(errno) + ")";
+        return false;
+    }
+    forgetLookups();
+    *movedTo = target;
+    return true;
+}
+
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath,
                                   std::string* error) const {
     auto fail = [&](const std::string& why) {
@@ -409,7 +469,11 @@ bool FileUtils::createDirectory(const std::string& path) const {
 
 std::string FileUtils::getWritablePath() const {
     const std::string& path = writable_.empty() ? defaultWritablePath() : writable_;
-    createDirectory(path);
+    if (!isFolder(path)) {
+        forgetLookups();
+        std::error_code ec;
+        std::filesystem::create_directories(path, ec);
+    }
     return path;
 }
 

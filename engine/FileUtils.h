@@ -46,10 +46,25 @@ public:
     // process is killed between creating and renaming one; answers how many.
     // Only call it while nothing writes that file.
     int removeTemporaryFilesOf(const std::string& fullPath) const;
+
+    // A store file's previous generation: the file its last write replaced.
+    static std::string previousOf(const std::string& fullPath) { return fullPath + ".previous"; }
+    // Makes the file now at fullPath its previous generation too (a hard
+    // link: no data is written), in place of the old one; nothing when there
+    // is no file. False, with *error, when the link cannot be made.
+    bool keepAsPrevious(const std::string& fullPath, std::string* error) const;
+    // Moves a file (or folder) that does not load out of the way, to
+    // "<name>.damaged-<stamp>" beside it, keeping at most kDamagedCopies such
+    // files of that name (the oldest go). *movedTo is the new name, or ""
+    // when nothing was there. False, with *error, when it cannot be moved.
+    static constexpr size_t kDamagedCopies = 3;
+    bool setAside(const std::string& fullPath, const std::string& stamp, std::string* movedTo,
+                  std::string* error) const;
     bool removeFile(const std::string& fullPath) const;
     bool createDirectory(const std::string& path) const;
 
-    // Ends with '/'. Created on demand.
+    // Ends with '/'. Created on demand, without a word when that fails (the
+    // save writer says it once, when a write there fails).
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
 

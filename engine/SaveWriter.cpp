@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -31,14 +32,28 @@ SaveWriter::SaveWriter() {
 }
 
 void SaveWriter::write(const std::string& fullPath, std::string content) {
+    submit(fullPath, Job{std::move(content), nullptr});
+}
+
+void SaveWriter::write(const std::string& fullPath, std::function<std::string()> build) {
+    submit(fullPath, Job{std::string(), std::move(build)});
+}
+
+void SaveWriter::submit(const std::string& fullPath, Job job) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        enqueue(fullPath, std::move(content));
+        ++handedOver_;
+        enqueue(fullPath, std::move(job));
         // Superseded; failed writes of other files get their next try with this one.
         if (!failed_.empty()) failed_.erase(fullPath);
         requeueFailed();
     }
     wake_.notify_one();
+}
+
+void SaveWriter::track(const std::string& fullPath, std::vector<std::string> damaged, std::string stamp) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tracked_[fullPath] = Tracked{std::move(damaged), std::move(stamp)};
 }
 
 void SaveWriter::handOverSoon(const void* store, std::function<void()> handOver) {
@@ -79,19 +94,19 @@ void SaveWriter::retryFailed() {
 
 // Under the lock: the snapshot replaces one of the same file still waiting,
 // in that one's place.
-void SaveWriter::enqueue(const std::string& path, std::string data) {
+void SaveWriter::enqueue(const std::string& path, Job job) {
     auto it = waiting_.find(path);
     if (it != waiting_.end()) {
-        it->second = std::move(data);
+        it->second = std::move(job);
         return;
     }
-    it = waiting_.emplace(path, std::move(data)).first;
+    it = waiting_.emplace(path, std::move(job)).first;
     order_.push_back(&it->first);
 }
 
 // Under the lock: every failed snapshot waits again, and the thread runs.
 void SaveWriter::requeueFailed() {
-    for (auto& [path, data] : failed_) enqueue(path, std::move(data));
+    for (auto& [path, data] : failed_) enqueue(path, Job{std::move(data), nullptr});
     failed_.clear();
     stopping_ = false;
     if (!thread_.joinable()) thread_ = std::thread(&SaveWriter::run, this);
@@ -100,7 +115,7 @@ void SaveWriter::requeueFailed() {
 bool SaveWriter::waitUntilDurable(const char* what, double timeoutSeconds) {
     handOverWaiting();
     retryFailed();
-    std::vector<std::string> notWritten;
+    bool allWritten = false;
     bool inTime;
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -108,20 +123,15 @@ bool SaveWriter::waitUntilDurable(const char* what, double timeoutSeconds) {
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(timeoutSeconds > 0 ? timeoutSeconds : 0));
         inTime = settled_.wait_until(lock, deadline, [this] { return settled(); });
-        if (inTime)
-            for (auto& entry : failed_) notWritten.push_back(entry.first);
+        allWritten = inTime && failed_.empty();
     }
     if (!inTime) {
         log("save: %s: the disk did not finish within %g s; the game goes on", what ? what : "durable point",
             timeoutSeconds);
         return false;
     }
-    if (notWritten.empty()) return true;
-    std::string names;
-    for (auto& n : notWritten) names += (names.empty() ? "" : ", ") + n;
-    log("save: %s: not on disk: %s; the game goes on and tries again at the next save",
-        what ? what : "durable point", names.c_str());
-    return false;
+    // A write that failed was logged when its folder first failed.
+    return allWritten;
 }
 
 int SaveWriter::removeStaleTemporaryFiles(const std::string& fullPath) {
@@ -136,11 +146,18 @@ uint64_t SaveWriter::writesDone() const {
     return written_;
 }
 
+uint64_t SaveWriter::handedOver() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return handedOver_;
+}
+
 void SaveWriter::reset() {
     waitUntilDurable("reset");
     std::lock_guard<std::mutex> lock(mutex_);
     failed_.clear();
-    failing_.clear();
+    failingFolders_.clear();
+    tracked_.clear();
+    linkFailed_.clear();
 }
 
 void SaveWriter::setWriteFunction(WriteFunction fn) {
@@ -148,13 +165,13 @@ void SaveWriter::setWriteFunction(WriteFunction fn) {
     writeFn_ = std::move(fn);
 }
 
-void SaveWriter::shutdown() {
+bool SaveWriter::shutdown() {
     const bool durable = waitUntilDurable("exit");
     std::thread thread;
     bool busy;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!thread_.joinable()) return;
+        if (!thread_.joinable()) return durable;
         stopping_ = true;
         busy = busy_;
         thread = std::move(thread_);
@@ -165,6 +182,32 @@ void SaveWriter::shutdown() {
         thread.join();
     else
         thread.detach();
+    return durable;
+}
+
+namespace {
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+}  // namespace
+
+bool SaveWriter::writeOut(const std::string& path, const std::string& data, const Tracked* tracked,
+                          const WriteFunction& fn,
+                          std::vector<std::pair<std::string, std::string>>* movedAside,
+                          std::string* linkError, std::string* error) {
+    FileUtils* files = FileUtils::getInstance();
+    if (tracked) {
+        // A file that did not load is never replaced: it moves aside first.
+        for (const std::string& damaged : tracked->damaged) {
+            std::string movedTo;
+            if (!files->setAside(damaged, tracked->stamp, &movedTo, error)) return false;
+            if (!movedTo.empty()) movedAside->emplace_back(damaged, movedTo);
+        }
+        // Not worth failing the write for: the new file is still whole.
+        files->keepAsPrevious(path, linkError);
+    }
+    return fn ? fn(data, path, error) : files->writeStringToFile(data, path, error);
 }
 
 void SaveWriter::run() {
@@ -178,31 +221,49 @@ void SaveWriter::run() {
         auto it = waiting_.find(*order_.front());
         order_.pop_front();
         std::string path = it->first;
-        std::string data = std::move(it->second);
+        Job job = std::move(it->second);
         waiting_.erase(it);
         busy_ = true;
         busyPath_ = path;
         WriteFunction fn = writeFn_;
+        auto tracked = tracked_.find(path);
+        const bool isTracked = tracked != tracked_.end();
+        Tracked plan = isTracked ? tracked->second : Tracked{};
         lock.unlock();
 
-        std::string error;
+        std::string data = job.build ? job.build() : std::move(job.data);
+        std::vector<std::pair<std::string, std::string>> movedAside;
+        std::string error, linkError;
         const bool ok =
-            fn ? fn(data, path, &error) : FileUtils::getInstance()->writeStringToFile(data, path, &error);
+            writeOut(path, data, isTracked ? &plan : nullptr, fn, &movedAside, &linkError, &error);
 
         lock.lock();
         busy_ = false;
         busyPath_.clear();
         // Logged under the lock, so that a durable wait that ends here finds the line.
+        for (auto& [from, to] : movedAside)
+            log("save: %s did not load; kept it as %s", from.c_str(), to.c_str());
+        if (isTracked && !movedAside.empty()) {
+            auto& left = tracked_[path].damaged;
+            for (auto& moved : movedAside)
+                left.erase(std::remove(left.begin(), left.end(), moved.first), left.end());
+        }
+        // Said once, and only of a file that is written: a folder that fails says it all.
+        if (ok && !linkError.empty() && linkFailed_.insert(path).second)
+            log("save: cannot keep the previous generation of %s: %s", path.c_str(), linkError.c_str());
+        const std::string folder = folderOf(path);
         if (ok) {
             ++written_;
-            if (failing_.erase(path) > 0) log("save: %s is written again", path.c_str());
+            if (isTracked) tracked_[path].damaged.clear();
+            if (failingFolders_.erase(folder) > 0) log("save: %s is written again", path.c_str());
         } else {
             // Kept for the next try unless a newer state already waits.
             if (!waiting_.count(path)) failed_[path] = std::move(data);
-            if (failing_.insert(path).second)
-                log("save: cannot write %s; the previous file is kept and the write is tried again at the "
-                    "next save",
-                    error.c_str());
+            if (failingFolders_.insert(folder).second)
+                log("save: cannot write %s; progress is not saved until writes in %s work again (the file "
+                    "there "
+                    "is kept)",
+                    error.c_str(), folder.c_str());
         }
         settled_.notify_all();
     }

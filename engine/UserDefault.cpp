@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "engine/FileUtils.h"
@@ -65,6 +67,35 @@ void appendEscaped(std::string& out, const std::string& s) {
     }
 }
 
+// The entries of a file whose text breaks off or goes wrong: every complete
+// entry from the root's start up to the first thing that is not one.
+int salvageEntries(const std::string& text, std::map<std::string, std::string, std::less<>>& out) {
+    const std::string root = std::string("<") + kRoot + ">";
+    size_t at = text.find(root);
+    if (at == std::string::npos) return 0;
+    at += root.size();
+    int taken = 0;
+    while (true) {
+        at = text.find_first_not_of(" \t\r\n", at);
+        if (at == std::string::npos ||
+            text.compare(at, std::strlen(kEntry) + 1, std::string("<") + kEntry) != 0)
+            break;
+        // Escaped attribute text holds no '>', so the first "/>" ends the entry.
+        const size_t end = text.find("/>", at);
+        if (end == std::string::npos) break;
+        tinyxml2::XMLDocument doc;
+        if (doc.Parse(text.data() + at, end + 2 - at) != tinyxml2::XML_SUCCESS) break;
+        const tinyxml2::XMLElement* e = doc.RootElement();
+        const char* key = e ? e->Attribute("key") : nullptr;
+        const char* value = e ? e->Attribute("value") : nullptr;
+        if (!key || !value) break;
+        out[key] = value;
+        ++taken;
+        at = end + 2;
+    }
+    return taken;
+}
+
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
     if (s.empty()) return false;
@@ -82,6 +113,74 @@ std::string formatNumber(T v, int precision) {
 
 }  // namespace
 
+// Written by the game thread at hand-overs and loads, read by the writer
+// thread when it makes the file: the game thread only ever waits for a swap.
+struct UserDefault::FileText {
+    std::mutex handedMutex;
+    Changes handed;  // handed over, not yet in `entries`
+    uint64_t generation = 0;
+    std::mutex entriesMutex;
+    Values entries;
+    uint64_t entriesGeneration = 0;
+    size_t lastBytes = 0;  // room the next text is likely to need
+
+    void take(Changes& changes) {
+        std::lock_guard<std::mutex> lock(handedMutex);
+        if (handed.empty()) {
+            handed.swap(changes);
+            return;
+        }
+        for (auto& [key, value] : changes) handed[key] = std::move(value);
+        changes.clear();
+    }
+
+    void reset(const Values& values) {
+        std::lock_guard<std::mutex> handedLock(handedMutex);
+        std::lock_guard<std::mutex> entriesLock(entriesMutex);
+        handed.clear();
+        entries = values;
+        entriesGeneration = ++generation;
+    }
+
+    std::string build() {
+        Changes in;
+        uint64_t gen;
+        {
+            std::lock_guard<std::mutex> lock(handedMutex);
+            in.swap(handed);
+            gen = generation;
+        }
+        std::lock_guard<std::mutex> lock(entriesMutex);
+        // Changes taken before a load that replaced the entries are in them already.
+        if (gen == entriesGeneration)
+            for (auto& [key, value] : in) {
+                if (value)
+                    entries[key] = std::move(*value);
+                else
+                    entries.erase(key);
+            }
+        std::string xml;
+        xml.reserve(lastBytes + 64);
+        xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
+        xml += kRoot;
+        xml += ">\n";
+        for (auto& [key, value] : entries) {
+            xml += "    <";
+            xml += kEntry;
+            xml += " key=\"";
+            appendEscaped(xml, key);
+            xml += "\" value=\"";
+            appendEscaped(xml, value);
+            xml += "\"/>\n";
+        }
+        xml += "</";
+        xml += kRoot;
+        xml += ">\n";
+        lastBytes = xml.size();
+        return xml;
+    }
+};
+
 UserDefault* UserDefault::getInstance() {
     static UserDefault instance;
     return &instance;
@@ -91,53 +190,42 @@ std::string UserDefault::filePath() const {
     return FileUtils::getInstance()->getWritablePath() + fileName();
 }
 
-void UserDefault::ensureLoaded() {
+void UserDefault::load() {
     if (loaded_) return;
     loaded_ = true;
     // The first flush writes the file, whatever it held.
     dirty_ = true;
     values_.clear();
-    std::string path = filePath();
-    SaveWriter& writer = SaveWriter::instance();
-    writer.waitUntilDurable("settings load");
-    writer.removeStaleTemporaryFiles(path);
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return;  // first launch: nothing stored yet
-
-    bool tooBig = false;
-    std::vector<uint8_t> data = FileUtils::getInstance()->getDataFromFile(path, kMaxFileBytes, &tooBig);
-    if (tooBig) {
-        log("UserDefault: %s is over %zu MB; starting with no stored values", path.c_str(),
-            kMaxFileBytes >> 20);
-        return;
-    }
-    std::string text(data.begin(), data.end());
-    tinyxml2::XMLDocument doc;
-    tinyxml2::XMLError err = doc.Parse(text.data(), text.size());
-    const tinyxml2::XMLElement* root = err == tinyxml2::XML_SUCCESS ? doc.RootElement() : nullptr;
-    if (!root || std::string(root->Name()) != kRoot) {
-        // Kept on disk as it is until the next flush replaces it.
-        log("UserDefault: %s is damaged (%s); starting with no stored values", path.c_str(),
-            err != tinyxml2::XML_SUCCESS ? doc.ErrorStr() : "unexpected root element");
-        return;
-    }
-    int skipped = 0;
-    for (auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        const char* key = e->Attribute("key");
-        const char* value = e->Attribute("value");
-        if (std::string(e->Name()) != kEntry || !key || !value) {
-            ++skipped;
-            continue;
+    changes_.clear();
+    const std::string path = filePath();
+    auto parse = [this, &path](const std::string& text) -> std::string {
+        tinyxml2::XMLDocument doc;
+        const tinyxml2::XMLError err = doc.Parse(text.data(), text.size());
+        if (err != tinyxml2::XML_SUCCESS) return doc.ErrorStr();
+        const tinyxml2::XMLElement* root = doc.RootElement();
+        if (!root || std::string(root->Name()) != kRoot) return "unexpected root element";
+        int skipped = 0;
+        for (auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const char* key = e->Attribute("key");
+            const char* value = e->Attribute("value");
+            if (std::string(e->Name()) != kEntry || !key || !value) {
+                ++skipped;
+                continue;
+            }
+            values_[key] = value;
         }
-        values_[key] = value;
-    }
-    if (skipped > 0) log("UserDefault: %s: skipped %d unreadable entries", path.c_str(), skipped);
+        if (skipped > 0) log("UserDefault: %s: skipped %d unreadable entries", path.c_str(), skipped);
+        return "";
+    };
+    lastLoad_ = loadStoreFile("UserDefault", path, kMaxFileBytes, parse,
+                              [this](const std::string& text) { return salvageEntries(text, values_); });
+    if (!file_) file_ = std::make_shared<FileText>();
+    file_->reset(values_);
 }
-
 // The stored text, or null when there is none (a null key has none).
 const std::string* UserDefault::find(const char* key) {
     if (!key) return nullptr;
-    ensureLoaded();
+    load();
     auto it = values_.find(std::string_view(key));
     return it == values_.end() ? nullptr : &it->second;
 }
@@ -189,19 +277,24 @@ void UserDefault::setDoubleForKey(const char* key, double v) {
 
 void UserDefault::setStringForKey(const char* key, const std::string& v) {
     if (!key) return;
-    ensureLoaded();
+    load();
     auto [it, added] = values_.try_emplace(key, v);
     if (!added) {
         if (it->second == v) return;
         it->second = v;
     }
+    changes_[it->first] = v;
     dirty_ = true;
 }
 
 void UserDefault::deleteValueForKey(const char* key) {
     if (!key) return;
-    ensureLoaded();
-    if (values_.erase(key) > 0) dirty_ = true;
+    load();
+    auto it = values_.find(std::string_view(key));
+    if (it == values_.end()) return;
+    changes_[it->first] = std::nullopt;
+    values_.erase(it);
+    dirty_ = true;
 }
 
 bool UserDefault::hasKey(const char* key) {
@@ -213,7 +306,7 @@ UserDefault::~UserDefault() {
 }
 
 void UserDefault::flush() {
-    ensureLoaded();
+    load();
     if (!dirty_) {
         SaveWriter::instance().retryFailed();
         return;
@@ -227,31 +320,15 @@ void UserDefault::handOver() {
     handOverAsked_ = false;
     if (!dirty_) return;
     dirty_ = false;
-    std::string xml;
-    xml.reserve(lastFileBytes_ + 64);
-    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
-    xml += kRoot;
-    xml += ">\n";
-    for (auto& [key, value] : values_) {
-        xml += "    <";
-        xml += kEntry;
-        xml += " key=\"";
-        appendEscaped(xml, key);
-        xml += "\" value=\"";
-        appendEscaped(xml, value);
-        xml += "\"/>\n";
-    }
-    xml += "</";
-    xml += kRoot;
-    xml += ">\n";
-    lastFileBytes_ = xml.size();
-    SaveWriter::instance().write(filePath(), std::move(xml));
+    file_->take(changes_);
+    SaveWriter::instance().write(filePath(), [file = file_] { return file->build(); });
 }
 
 void UserDefault::reload() {
     // What a flush asked for is written before the values go.
     if (handOverAsked_) SaveWriter::instance().handOverWaiting();
     values_.clear();
+    changes_.clear();
     loaded_ = false;
 }
 

@@ -1,15 +1,22 @@
 // The user-default key-value store, kept in a file in the writable path.
-// Reads and writes work on the values in memory; flush() hands a snapshot of
-// them to the save writer, which puts it on disk through a temporary file and
-// a rename without holding up the game thread. Inside a frame the snapshot is
-// made once, at the frame's end, however many flushes the frame asked for. A damaged file, or one over
-// kMaxFileBytes, loads as empty with one log line.
+// Reads and writes work on the values in memory; flush() hands what changed
+// to the save writer, which keeps its own copy of the entries and makes the
+// file's text from it on its thread, so a flush costs the game thread the
+// changes, not the store. Inside a frame the hand-over happens once, at the
+// frame's end, however many flushes the frame asked for. The file loads as
+// StoreFile.h says: a damaged one (or one over kMaxFileBytes) is set aside
+// and its previous generation loaded; with neither, the complete entries
+// before the damage are kept.
 #pragma once
 
 #include <cstddef>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/StoreFile.h"
 
 namespace eng {
 
@@ -34,13 +41,18 @@ public:
     void deleteValueForKey(const char* key);
     bool hasKey(const char* key);
 
-    // Hands the values to the save writer when they changed since the last
-    // flush (else tries a failed write again); returns at once. Inside a
-    // frame the hand-over happens at the frame's end or at a durable wait
-    // before it, and holds every change made until then. A failed
-    // write keeps the previous file and is logged by the writer.
+    // Hands the changes to the save writer when there are any since the
+    // last flush (else tries a failed write again); returns at once. Inside
+    // a frame the hand-over happens at the frame's end or at a durable wait
+    // before it, and holds every change made until then. A failed write
+    // keeps the previous file and is logged by the writer.
     void flush();
 
+    // Reads the file now, unless it is loaded already; the launch calls it,
+    // so that no frame has to.
+    void load();
+    // How the last load found the file.
+    const StoreFileLoad& lastLoad() const { return lastLoad_; }
     // Forgets the loaded values; the next access reads the file again, once
     // everything handed over is on disk. Tests use it to prove persistence.
     void reload();
@@ -48,12 +60,19 @@ public:
 
 private:
     // Found by the caller's text, without a string made for each lookup.
-    std::map<std::string, std::string, std::less<>> values_;
+    using Values = std::map<std::string, std::string, std::less<>>;
+    // The new text of each key changed since the last hand-over; none when deleted.
+    using Changes = std::map<std::string, std::optional<std::string>, std::less<>>;
+    // The writer thread's copy of the entries, and the changes handed to it.
+    struct FileText;
+
+    Values values_;
+    Changes changes_;
+    std::shared_ptr<FileText> file_;
+    StoreFileLoad lastLoad_;
     bool loaded_ = false;
-    bool dirty_ = false;          // changed since the last hand-over
+    bool dirty_ = false;          // something to hand over
     bool handOverAsked_ = false;  // a flush waits for the frame's end
-    size_t lastFileBytes_ = 0;    // room the next snapshot is likely to need
-    void ensureLoaded();
     void handOver();
     const std::string* find(const char* key);
 };

@@ -203,8 +203,9 @@ TEST_F(DataManagerTest, LifeLimitNeverBelowZeroAndReadsAtLeastFive) {
     dm()->takeLifeLimit(9);
     EXPECT_EQ(DataSaver::getInstance()->getInt("qvrLifeLimit", -1), 0);
     EXPECT_EQ(dm()->getLifeLimit(), 5u);
+    // A fresh store holds full lives; a gift goes above them.
     dm()->giveLife(4);
-    EXPECT_EQ(storedLives(), 4);
+    EXPECT_EQ(storedLives(), 9);
 }
 
 TEST_F(DataManagerTest, CoinsAreStoredPostedAndNeverNegative) {

@@ -12,6 +12,7 @@
 #include "core/Engypter.h"
 #include "core/JSONConverter.h"
 #include "engine/Log.h"
+#include "engine/SaveWriter.h"
 #include "tests/core/CoreFixture.h"
 
 using coretest::readFile;
@@ -89,6 +90,30 @@ TEST_F(StoreTest, ValuesSurviveANewLoadInOneLineFile) {
     EXPECT_EQ(s->getInt("absent", 7), 7);
 }
 
+// A frame's flushes make one snapshot, at its end, or before a durable wait in it.
+TEST_F(StoreTest, AFrameOfChangesMakesOneSnapshot) {
+    DataSaver* s = DataSaver::getInstance();
+    auto& writer = eng::SaveWriter::instance();
+    ASSERT_TRUE(fmtest::saved());
+    const uint64_t before = writer.handedOver();
+    writer.frameBegins();
+    for (int coins = 1; coins <= 10; ++coins) {
+        s->setInt("qvrCurCoin", coins);
+        s->flush();
+    }
+    EXPECT_EQ(writer.handedOver(), before);
+    writer.frameEnds();
+    EXPECT_EQ(writer.handedOver(), before + 1);
+
+    writer.frameBegins();
+    s->setInt("qvrCurCoin", 11);
+    s->flush();
+    EXPECT_TRUE(writer.waitUntilDurable("test"));
+    EXPECT_EQ(reload()->getInt("qvrCurCoin", 0), 11);
+    writer.frameEnds();
+    EXPECT_EQ(writer.handedOver(), before + 2);
+}
+
 TEST_F(StoreTest, ValueOfAnotherKindAnswersTheDefault) {
     DataSaver* s = DataSaver::getInstance();
     s->setString("qvrCurCoin", "lots");
@@ -146,27 +171,34 @@ TEST_F(StoreTest, DamagedFilesLoadAsAnEmptyStore) {
         {"empty file", ""},
         {"plain JSON", "{\"qvrCurCoin\": 99999}\n"},
     };
+    // Without a previous generation to fall back on.
+    const std::string previous = storePath() + ".previous";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove(previous);
         writeFile(storePath(), c.content);
         eng::LogRecorder::clear();
         DataSaver* s = reload();
         EXPECT_EQ(s->getInt("qvrCurCoin", -1), -1);
-        EXPECT_EQ(eng::LogRecorder::count(storePath() + ": unreadable"), 1u);
-        // The next flush writes a good file again.
+        EXPECT_EQ(eng::LogRecorder::count(storePath() + " is "), 1u);
+        EXPECT_EQ(eng::LogRecorder::count("; starting fresh"), 1u);
+        // The next flush sets the damaged file aside and writes a good one.
         s->setInt("qvrCurCoin", 7);
         s->flush();
         ASSERT_TRUE(fmtest::saved());
+        EXPECT_EQ(eng::LogRecorder::count("did not load; kept it as " + storePath() + ".damaged-"), 1u);
         EXPECT_EQ(reload()->getInt("qvrCurCoin", 0), 7);
     }
 
     // A file written with another key.
+    std::filesystem::remove(previous);
     writeFile(storePath(), good);
     ASSERT_TRUE(setStoreCipherSettings({"0123456789abcdef", "fedcba9876543210"}));
     EXPECT_EQ(reload()->getInt("qvrCurCoin", -1), -1);
 
     // No file at all is a first launch, not damage.
     std::filesystem::remove(storePath());
+    std::filesystem::remove(previous);
     eng::LogRecorder::clear();
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(reload()->getInt("qvrCurCoin", -1), -1);
@@ -263,9 +295,8 @@ TEST_F(StoreTest, FailedWriteKeepsTheOldFileSaysSoOnceAndIsTriedAgain) {
     }
     EXPECT_EQ(eng::LogRecorder::count("cannot write"), 1u);
     // No temporary file is left beside it.
-    size_t files = 0;
-    for (auto& e : std::filesystem::directory_iterator(writable_)) files += e.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 1u);
+    for (auto& e : std::filesystem::directory_iterator(writable_))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
     // With room again, the next flush puts the latest state on disk, though nothing changed since.
     s->flush();
     EXPECT_TRUE(fmtest::saved());

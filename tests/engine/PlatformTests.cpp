@@ -127,30 +127,50 @@ TEST_F(PlatformTest, AValueOfTheWrongKindAnswersTheDefault) {
     EXPECT_EQ(ud->getStringForKey("missing", "d"), "d");
 }
 
-TEST_F(PlatformTest, ADamagedStoreLoadsEmptyWithOneLogLineAndIsKeptUntilTheNextFlush) {
-    const char* damaged[] = {
-        "not xml at all",
-        "<?xml version=\"1.0\"?><userDefault><entry key=\"a\" value=\"1\"/>",  // cut off
-        "<?xml version=\"1.0\"?><settings><entry key=\"a\" value=\"1\"/></settings>",
-        "",
+// Without a previous generation to fall back on, a damaged file gives the
+// complete entries before the damage (none when there is no root), one line,
+// and stays as it is until the first write, which sets it aside.
+TEST_F(PlatformTest, ADamagedSettingsFileKeepsItsWholeEntriesAndIsSetAsideBeforeAWrite) {
+    struct Case {
+        const char* text;
+        int a;  // what "a" reads, -1 when it is gone
+    };
+    const Case cases[] = {
+        {"not xml at all", -1},
+        {"<?xml version=\"1.0\"?>\n<userDefault>\n<entry key=\"a\" value=\"1\"/>\n<entry key=\"b\" val", 1},
+        {"<?xml version=\"1.0\"?><settings><entry key=\"a\" value=\"1\"/></settings>", -1},
+        {"<?xml version=\"1.0\"?><userDefault><entry key=\"a\" value=\"1\"/><bad>", 1},
+        {"", -1},
     };
     auto* ud = eng::UserDefault::getInstance();
-    for (const char* text : damaged) {
-        SCOPED_TRACE(text);
-        writeRaw(ud->filePath(), text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove_all(writable_);
+        fs::create_directories(writable_);
+        writeRaw(ud->filePath(), c.text);
         ud->reload();
         eng::LogRecorder::clear();
-        EXPECT_EQ(ud->getIntegerForKey("a", -1), -1);
-        EXPECT_FALSE(ud->hasKey("a"));
-        EXPECT_EQ(eng::LogRecorder::count("UserDefault"), 1u);
+        EXPECT_EQ(ud->getIntegerForKey("a", -1), c.a);
+        EXPECT_FALSE(ud->hasKey("b"));
+        EXPECT_EQ(eng::LogRecorder::count("UserDefault: " + ud->filePath() + " is "), 1u);
+        EXPECT_EQ(
+            eng::LogRecorder::count(c.a < 0 ? "; starting fresh" : "starting from the 1 complete entries"),
+            1u);
         ud->setIntegerForKey("b", 5);
-        EXPECT_EQ(readRaw(ud->filePath()), text);
+        EXPECT_EQ(readRaw(ud->filePath()), c.text);
 
         ud->flush();
         ASSERT_TRUE(fmtest::saved());
+        const std::vector<std::string> names = entriesOf(writable_);
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0], "UserDefault.xml");
+        EXPECT_EQ(names[1].rfind("UserDefault.xml.damaged-", 0), 0u) << names[1];
+        EXPECT_EQ(readRaw(writable_ + "/" + names[1]), c.text);
+        EXPECT_EQ(eng::LogRecorder::count("kept it as " + writable_ + "/" + names[1]), 1u);
         ud->reload();
         EXPECT_EQ(ud->getIntegerForKey("b"), 5);
-        EXPECT_EQ(eng::LogRecorder::count("UserDefault"), 1u);
+        EXPECT_EQ(ud->getIntegerForKey("a", -1), c.a);
+        EXPECT_EQ(eng::LogRecorder::count("UserDefault: "), 1u) << "the new file loads";
     }
 }
 

@@ -144,6 +144,64 @@ TEST_F(SaveWriterThreadTest, FlushesInAFrameAreHandedOverOnceAndBeforeAnyWaitInI
     EXPECT_EQ(countOnDisk(), 5);
 }
 
+// The settings hand the writer only what changed and it makes the file's
+// text on its thread: over many frames of sets and deletes, with the writer
+// slow enough that hand-overs pile up and with a reload between them, every
+// file it writes holds a whole state of the game's, and the last one all of it.
+TEST_F(SaveWriterThreadTest, ChangesHandedOverInPiecesMakeWholeFiles) {
+    DiskProbe disk;
+    auto* ud = eng::UserDefault::getInstance();
+    auto& writer = eng::SaveWriter::instance();
+    std::map<std::string, std::string> model;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string key = "levelState" + std::to_string(i);
+        ud->setIntegerForKey(key.c_str(), i % 5);
+        model[key] = std::to_string(i % 5);
+    }
+    ud->flush();
+    ASSERT_TRUE(fmtest::saved());
+    disk.slowDown(std::chrono::milliseconds(1));
+    for (int frame = 1; frame <= 300; ++frame) {
+        writer.frameBegins();
+        ud->setIntegerForKey("frame", frame);
+        model["frame"] = std::to_string(frame);
+        const std::string gone = "levelState" + std::to_string(frame * 7 % 2000);
+        ud->deleteValueForKey(gone.c_str());
+        model.erase(gone);
+        const std::string back = "levelState" + std::to_string(frame * 13 % 2000);
+        ud->setStringForKey(back.c_str(), "back");
+        model[back] = "back";
+        ud->flush();
+        writer.frameEnds();
+        if (frame == 150) ud->reload();
+    }
+    ASSERT_TRUE(fmtest::saved());
+
+    const std::vector<std::string> files = disk.writtenTo(ud->filePath());
+    ASSERT_GT(files.size(), 1u);
+    int last = 0;
+    for (const std::string& xml : files) {
+        const std::string marker = "key=\"frame\" value=\"";
+        const size_t at = xml.find(marker);
+        // Only the files before the first frame lack it.
+        const int frame = at == std::string::npos ? 0 : std::stoi(xml.substr(at + marker.size()));
+        EXPECT_GE(frame, last) << "the disk only moves forward";
+        last = frame;
+        EXPECT_EQ(xml.rfind("</userDefault>\n"), xml.size() - 15) << "whole";
+    }
+    EXPECT_EQ(last, 300);
+    EXPECT_EQ(files.back(), readRaw(ud->filePath()));
+    ud->reload();
+    size_t entries = 0;
+    for (auto& [key, value] : model) {
+        EXPECT_EQ(ud->getStringForKey(key.c_str(), "none"), value) << key;
+        ++entries;
+    }
+    size_t onDisk = 0;
+    for (size_t at = 0; (at = files.back().find("<entry ", at)) != std::string::npos; ++at) ++onDisk;
+    EXPECT_EQ(onDisk, entries);
+}
+
 // Two files handed over in turns: each one's states land in order, and the
 // one the writer is busy with does not hold the other back for ever.
 TEST_F(SaveWriterThreadTest, EachFileLandsItsStatesInOrder) {
