@@ -18,7 +18,7 @@ extern "C" {
 #define FM_EXPORT __attribute__((visibility("default")))
 
 /* Answers FM_API_VERSION of the library; the host refuses a different one. */
-#define FM_API_VERSION 5
+#define FM_API_VERSION 6
 FM_EXPORT int fm_api_version(void);
 
 /* The screen in pixels. Applied to the view now, or when it is created. */
@@ -81,8 +81,10 @@ FM_EXPORT const char* fm_game_command(const char* cmd);
 /* The host is done: every save is on disk (or the disk gave up within a
  * bounded wait, which is logged; the library's unload waits the same way),
  * then objects still waiting in the autorelease pool (made since the last
- * frame, such as a scene that never ran) are released. */
-FM_EXPORT void fm_finish(void);
+ * frame, such as a scene that never ran) are released. Answers 1 when every
+ * save is on disk, 0 when some progress was not saved (a write failed or the
+ * disk did not answer). */
+FM_EXPORT int fm_finish(void);
 
 /* Every function above, for loaders that look them up by name. */
 #define FM_HOST_API_FUNCTIONS(X) \

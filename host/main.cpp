@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,7 +59,7 @@ const char* kUsage =
     "  --frame WxH     screen size in pixels (default 720x1280); the game lays out portrait\n"
     "                  frames from 9:21 to 3:4 (width to height), and others are refused\n"
     "  --data DIR      writable folder, made when missing (default: a fresh temporary folder,\n"
-    "                  removed at the end)\n"
+    "                  removed at the end); one host at a time: it is locked for the run\n"
     "  --assets DIR    asset root (default: the repository's assets/ found above the executable,\n"
     "                  else the one the host was built from)\n"
     "  --time SECONDS  game time to run, at most 1000000 (default 5)\n"
@@ -126,9 +127,10 @@ const char* kUsage =
     "(saves on disk, the temporary folder removed), and the host then ends by that signal.\n"
     "Exit status: 0 success (a played level won, out of moves or failed; the levels played, or\n"
     "ended on the map without lives), 1 the library failed to load or launch (or the level\n"
-    "could not start), 2 bad options, 3 the played level (or the levels) did not end within\n"
-    "the time, 4 the player got stuck (a swipe that did nothing, no move shown, a cell off the\n"
-    "screen, or a button that did not lead on; the line says which).\n";
+    "could not start, or another host has the data folder), 2 bad options, 3 the played level\n"
+    "(or the levels) did not end within the time, 4 the player got stuck (a swipe that did\n"
+    "nothing, no move shown, a cell off the screen, or a button that did not lead on; the line\n"
+    "says which). A run whose progress could not be saved says so in its last line.\n";
 
 struct Options {
     int frameW = 720, frameH = 1280;
@@ -536,6 +538,25 @@ private:
     long frames_ = 0;
 };
 
+// One host per data folder, or the last writer would win and a starting host
+// could remove the temporary file of a live one's write: an exclusive lock on
+// a file in it, held until the process ends. False, having said so, when
+// another host holds it; a folder that cannot take the file goes on unlocked
+// (the game says so itself once its saves fail there).
+bool lockDataFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string path = (fs::path(folder) / ".host.lock").string();
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return true;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    const int why = errno;
+    close(fd);
+    if (why != EWOULDBLOCK) return true;
+    say("the data folder " + folder + " is in use by another host");
+    return false;
+}
+
 // The reason in a command's "error TEXT" answer.
 std::string withoutError(const std::string& answer) {
     return answer.rfind("error ", 0) == 0 ? answer.substr(6) : answer;
@@ -700,8 +721,9 @@ int runGame(Options& opt, const std::vector<ScriptEvent>& events, long totalFram
         if (opt.dump) std::fputs(api.fm_dump_scene(), out);
     }
     // Every save lands before its folder goes.
-    api.fm_finish();
+    const bool saved = api.fm_finish() != 0;
     showJournal();
+    if (!saved) say("progress was not saved in " + opt.data + " (see above)");
     return status;
 }
 
@@ -741,6 +763,7 @@ int main(int argc, char** argv) {
         }
         opt.data = madeData = tmpl;
     }
+    if (!lockDataFolder(opt.data)) return 1;
     if (!opt.haveSeed) {
         opt.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
                    static_cast<uint64_t>(getpid());

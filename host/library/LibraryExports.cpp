@@ -242,12 +242,13 @@ const char* fm_game_command(const char* cmd) {
     return answer.c_str();
 }
 
-void fm_finish(void) {
+int fm_finish(void) {
     // Before the host removes the data folder.
-    eng::SaveWriter::instance().shutdown();
+    const bool saved = eng::SaveWriter::instance().shutdown();
     // A release may pool further objects; they go in the next round.
     auto& pool = eng::AutoreleasePool::instance();
     for (int round = 0; round < 16 && pool.size() > 0; ++round) pool.drain();
+    return saved ? 1 : 0;
 }
 
 }  // extern "C"

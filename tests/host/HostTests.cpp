@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,6 +194,66 @@ TEST_F(HostTest, ItsOwnTemporaryFolderIsRemovedOnEveryWayOut) {
         EXPECT_EQ(finish(pid).status, 128 + sig);
         EXPECT_EQ(leftOver(), std::vector<std::string>{});
     }
+}
+
+// One host per data folder: with the folder's lock held, as a running host
+// holds it, another stops at once and touches nothing there.
+TEST_F(HostTest, ASecondHostOnALockedFolderExitsWithOneAndNamesIt) {
+    const std::string data = dir_ + "/data";
+    fs::create_directories(data);
+    const int fd = open((data + "/.host.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    HostRun second = host({"--data", data, "--time", "0.1"});
+    close(fd);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err, "host: the data folder " + data + " is in use by another host\n");
+    EXPECT_FALSE(fs::exists(data + "/UserDefault.xml"));
+    // Free again, it takes the next host.
+    HostRun next = host({"--data", data, "--time", "0.1"});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(fs::exists(data + "/UserDefault.xml"));
+}
+
+// A data folder the host may not write into (read-only to it; the root user
+// runs it as "nobody", whom the folder's mode binds): the game plays on, the
+// first failed save says so once, the last line says the progress was not
+// saved, and the exit status is the outcome's.
+TEST_F(HostTest, AnUnwritableDataFolderSaysSoOnceAndInTheLastLine) {
+    const std::string data = dir_ + "/data";
+    fs::create_directories(data);
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(data.c_str(), 0555), 0);
+    std::vector<std::string> args = {FM_HOST_BIN, "--data",        data,     "--levels", "1",
+                                     "--clock",   "1790000000000", "--seed", "5"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string outPath = dir_ + "/stdout", errPath = dir_ + "/stderr";
+    const bool root = geteuid() == 0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    const HostRun r = finish(pid);
+    chmod(data.c_str(), 0755);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("flow: 1 level played, ended on the map"), std::string::npos) << r.out;
+    std::vector<std::string> about;
+    std::istringstream err(r.err);
+    for (std::string line; std::getline(err, line);)
+        if (line.find(data) != std::string::npos) about.push_back(line);
+    ASSERT_EQ(about.size(), 2u) << r.err;
+    EXPECT_NE(about[0].find("cannot write " + data + "/"), std::string::npos) << about[0];
+    EXPECT_EQ(about[1], "host: progress was not saved in " + data + " (see above)");
+    EXPECT_EQ(r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1), about[1] + "\n");
+    EXPECT_TRUE(fs::is_empty(data));
 }
 
 TEST_F(HostTest, TheLogHoldsWarningsUnlessVerboseAndTheSeedLineRepeatsARun) {
