@@ -85,6 +85,8 @@ TEST_F(CoinShopJvmTest, APackBoughtIsCreditedOnceWithTheShopOpenOrClosedBeforeTh
     shop->onBuyCoins(packs[2]);
     shop->onBuyCoins(packs[2]);  // dropped while the first waits
     ASSERT_TRUE(stepUntilNoted("nativePayResult(3"));
+    // The worker notes the answer before it calls the game: the call is over once it settles.
+    ASSERT_TRUE(settle());
     fmtest::stepFrames(30);
     EXPECT_EQ(dm->getCurCoins(), coins + 420);
 

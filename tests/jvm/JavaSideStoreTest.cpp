@@ -142,6 +142,8 @@ TEST_F(JavaSideStoreTest, PurchasesAnsweredOnTheWorkerReachTheGameThreadOnce) {
     shop->pay(3);
     shop.reset();
     ASSERT_TRUE(stepUntilNoted("nativePayResult(3", journal));
+    // The worker notes the answer before it calls the game: the call is over once it settles.
+    ASSERT_TRUE(settle());
     fmtest::stepFrames(30);
     EXPECT_EQ(DataManager::getInstance()->getCurCoins(), coins + static_cast<unsigned>(coinsForGood(3)));
     EXPECT_FALSE(DataManager::getInstance()->getIsFirstPurchase());
