@@ -104,7 +104,9 @@ TEST_F(BuyLifeTest, ASecondTapDuringTheSlideChargesNothingMore) {
         const char* button;
         unsigned coins, coinsAfter;
     };
-    for (const Case& c : {Case{"get_live_upgrade.png", 1200, 700}, Case{"get_live_fill.png", 100, 68}}) {
+    // Coins enough for a second purchase of either kind, which must not happen.
+    for (const Case& c : {Case{"get_live_upgrade.png", 1200, 700}, Case{"get_live_fill.png", 600, 568},
+                          Case{"button_close.png", 600, 600}}) {
         SCOPED_TRACE(c.button);
         freshInstall();
         setCoins(c.coins);

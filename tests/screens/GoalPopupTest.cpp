@@ -165,9 +165,12 @@ TEST_F(GoalPopupTest, StartTakesOneLifeAndMakesOnePlaySceneHoweverOftenItIsPress
     writeLevel(963, playtest::LevelText());
     LevelGoalLayer* goal = openOnMap(963);
     const unsigned lives = dm()->getLifeCount();
+    dm()->resetLastPlayTime();
     goal->onStart(nullptr);
     eng::Scene* next = eng::Director::getInstance()->getNextScene();
     ASSERT_NE(next, nullptr);
+    // The start starts the advertising clock.
+    EXPECT_EQ(dm()->getLastPlayTime(), static_cast<uint64_t>(eng::Clock::nowMs()));
     goal->onStart(nullptr);  // again while it slides out
     goal->onClose(nullptr);
     EXPECT_EQ(eng::Director::getInstance()->getNextScene(), next);
@@ -230,12 +233,14 @@ TEST_F(GoalPopupTest, ALevelThatCannotBePlayedShowsNoGoalsAndStartsNothing) {
         if (c.text) useLevelText(number, c.text);
         if (c.noFruit) eng::SpriteFrameCache::getInstance()->removeSpriteFrameByName("fruit_0_0.png");
         dm()->setCurJerryGoal(5);
+        dm()->setCurJerryClear(2);
         eng::LogRecorder::clear();
         eng::messageBoxRecords().clear();
         LevelGoalLayer* goal = openOnMap(number);
         EXPECT_FALSE(goal->getLevelProblem().empty());
         EXPECT_TRUE(row(goal).empty());
         EXPECT_EQ(dm()->getCurJerryGoal(), 0u);
+        EXPECT_EQ(dm()->getCurJerryClear(), 0u);
         ASSERT_NE(dm()->getCandyTarget(), nullptr);
         EXPECT_EQ(dm()->getCandyTarget()->count(), 0u);
         EXPECT_EQ(eng::LogRecorder::count("LevelGoalLayer: level " + std::to_string(number)), 1u);

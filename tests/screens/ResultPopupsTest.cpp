@@ -20,6 +20,7 @@
 #include "screens/LevelGoalLayer.h"
 #include "screens/LevelProgressLayer.h"
 #include "screens/PopupParts.h"
+#include "screens/ScreenPopups.h"
 #include "services/QBLT_Advertise.h"
 #include "tests/screens/ScreensTestSupport.h"
 #include "tests/support/FakeJava.h"
@@ -74,13 +75,14 @@ protected:
 TEST_F(ResultPopupsTest, EachLevelPopupSlidesItsPanelToTheCentreAndDimsTheScreen) {
     const struct {
         const char* what;
-        int tag;  // 0: the goal popup, as next and retry open it
+        int tag;  // else the goal popup, as next and retry open it, or buy lives
         float seconds;
     } cases[] = {
         {"out of moves", kTagPlayOn, LevelProgressLayer::kSlideSeconds},
         {"failed", kTagLevelFailed, LevelFailedLayer::kSlideSeconds},
         {"won", kTagLevelComplete, LevelCompleteLayer::kSlideSeconds},
-        {"goal", 0, LevelGoalLayer::kSlideSeconds},
+        {"goal", kTagMapLevelGoal, LevelGoalLayer::kSlideSeconds},
+        {"buy lives", kTagMapBuyLife, screens::kSlideSeconds},
     };
     const eng::Size win = eng::Director::getInstance()->getWinSize();
     for (const auto& c : cases) {
@@ -88,13 +90,14 @@ TEST_F(ResultPopupsTest, EachLevelPopupSlidesItsPanelToTheCentreAndDimsTheScreen
         freshCase(&c == &cases[0]);
         ASSERT_TRUE(playEnding(950, 0, 30));
         eng::Node* popup = nullptr;
-        if (c.tag) {
-            ASSERT_TRUE(scene_->openResultPopup(c.tag));
-            popup = scene_->getChildByTag(c.tag);
-        } else {
-            popup = LevelGoalLayer::create();
+        if (c.tag == kTagMapLevelGoal || c.tag == kTagMapBuyLife) {
+            popup = c.tag == kTagMapLevelGoal ? static_cast<eng::Node*>(LevelGoalLayer::create())
+                                              : ScreenPopups::createBuyLife(nullptr, false);
             ASSERT_NE(popup, nullptr);
             scene_->addChild(popup, PlayScene::kZPopup);
+        } else {
+            ASSERT_TRUE(scene_->openResultPopup(c.tag));
+            popup = scene_->getChildByTag(c.tag);
         }
         eng::Node* panel = named(popup, "panel");
         ASSERT_NE(panel, nullptr);
