@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/Log.h"
@@ -370,22 +371,43 @@ bool FileUtils::setAside(const std::string& fullPath, const std::string& stamp, 
     std::string dir, prefix;
     temporaryNameOf(fullPath, dir, prefix);
     const std::string base = fileNameOf(fullPath) + ".damaged-";
-    // The oldest copies go first; their names sort by the time in them.
-    std::vector<std::string> copies;
+    // "<stamp>" or "<stamp>-<n>" for the n-th copy of one stamp: ordered by
+    // both, so that copies made under one stamp keep their order.
+    struct Copy {
+        std::string stamp;
+        long n;
+        std::string path;
+        bool file;
+    };
+    std::vector<Copy> copies;
+    long next = 1;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(dir, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
         struct stat cs;
-        if (name.compare(0, base.size(), base) == 0 && ::lstat(it->path().c_str(), &cs) == 0 &&
-            S_ISREG(cs.st_mode))
-            copies.push_back(it->path().string());
+        if (name.compare(0, base.size(), base) != 0 || ::lstat(it->path().c_str(), &cs) != 0) continue;
+        Copy c{name.substr(base.size()), 1, it->path().string(), S_ISREG(cs.st_mode)};
+        const size_t dash = c.stamp.rfind('-');
+        if (dash != std::string::npos && dash + 1 < c.stamp.size() &&
+            c.stamp.find_first_not_of("0123456789", dash + 1) == std::string::npos) {
+            c.n = std::strtol(c.stamp.c_str() + dash + 1, nullptr, 10);
+            c.stamp.resize(dash);
+        }
+        if (c.stamp == stamp) next = std::max(next, c.n + 1);
+        copies.push_back(std::move(c));
     }
-    std::sort(copies.begin(), copies.end());
-    for (size_t i = 0; i + kDamagedCopies <= copies.size(); ++i) ::unlink(copies[i].c_str());
-    std::string target = fullPath + ".damaged-" + stamp;
-    for (int n = 2; ::lstat(target.c_str(), &st) == 0 && n < 100; ++n)
-        target = fullPath + ".damaged-" + stamp + "-" + std::to_string(n);
+    // The oldest plain files go first; a folder set aside is left to the player.
+    std::sort(copies.begin(), copies.end(),
+              [](const Copy& a, const Copy& b) { return std::tie(a.stamp, a.n) < std::tie(b.stamp, b.n); });
+    size_t files = 0;
+    for (const Copy& c : copies) files += c.file ? 1 : 0;
+    for (const Copy& c : copies) {
+        if (files < kDamagedCopies) break;
+        if (c.file && ::unlink(c.path.c_str()) == 0) --files;
+    }
+    const std::string target =
+        fullPath + ".damaged-" + stamp + (next > 1 ? "-" + std::to_string(next) : std::string());
     if (::rename(fullPath.c_str(), target.c_str()) != 0) {
         if (error) *error = fullPath + " (set the damaged file aside: " + std::strerror(errno) + ")";
         return false;
@@ -397,6 +419,11 @@ bool FileUtils::setAside(const std::string& fullPath, const std::string& stamp, 
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath,
                                   std::string* error) const {
+    return writeStringToFile(data, fullPath, error, nullptr);
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath, std::string* error,
+                                  Generations* generations) const {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -426,6 +453,9 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
             step = "close";
             savedErrno = errno;
         }
+        // Linked last, so that the file and its previous generation are one
+        // file (which a write in place would damage both) for the shortest time.
+        if (ok && generations && generations->keepPrevious) keepAsPrevious(fullPath, &generations->linkError);
         if (ok && ::rename(temp.c_str(), fullPath.c_str()) == 0) {
             forgetMissesFor(fullPath);
             // Makes the rename itself durable; the data is safe either way.

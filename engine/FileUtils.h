@@ -42,6 +42,15 @@ public:
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
     // The same without the log line: on failure *error says what failed.
     bool writeStringToFile(const std::string& data, const std::string& fullPath, std::string* error) const;
+    // What a write does with the file it replaces.
+    struct Generations {
+        // Keep it as previousOf(fullPath), linked just before the rename (see
+        // keepAsPrevious); a link that cannot be made does not fail the write.
+        bool keepPrevious = false;
+        std::string linkError;  // why the link could not be made
+    };
+    bool writeStringToFile(const std::string& data, const std::string& fullPath, std::string* error,
+                           Generations* generations) const;
     // Removes the temporary files that writes of fullPath leave when the
     // process is killed between creating and renaming one; answers how many.
     // Only call it while nothing writes that file.

@@ -204,10 +204,13 @@ bool SaveWriter::writeOut(const std::string& path, const std::string& data, cons
             if (!files->setAside(damaged, tracked->stamp, &movedTo, error)) return false;
             if (!movedTo.empty()) movedAside->emplace_back(damaged, movedTo);
         }
-        // Not worth failing the write for: the new file is still whole.
-        files->keepAsPrevious(path, linkError);
     }
-    return fn ? fn(data, path, error) : files->writeStringToFile(data, path, error);
+    FileUtils::Generations generations;
+    generations.keepPrevious = tracked != nullptr;
+    const bool ok =
+        fn ? fn(data, path, error, &generations) : files->writeStringToFile(data, path, error, &generations);
+    *linkError = generations.linkError;
+    return ok;
 }
 
 void SaveWriter::run() {

@@ -40,6 +40,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/FileUtils.h"
+
 namespace eng {
 
 class SaveWriter {
@@ -93,9 +95,10 @@ public:
     // starts it again. Answers whether everything handed over is on disk.
     bool shutdown();
 
-    // Tests: the disk write itself (null restores FileUtils' atomic write).
-    using WriteFunction =
-        std::function<bool(const std::string& data, const std::string& path, std::string* error)>;
+    // Tests: the disk write itself (null restores FileUtils' atomic write,
+    // which the function is handed on to with the generations to keep).
+    using WriteFunction = std::function<bool(const std::string& data, const std::string& path,
+                                             std::string* error, FileUtils::Generations* generations)>;
     void setWriteFunction(WriteFunction fn);
 
 private:

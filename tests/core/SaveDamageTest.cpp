@@ -255,15 +255,16 @@ TEST_F(SaveDamageTest, AMissingStoreStartsWithFullLivesAndSaysSo) {
     EXPECT_EQ(eng::LogRecorder::count(writable_), 0u);
 }
 
-// A few copies at most: each new damage of one file pushes out the oldest.
+// A few copies at most: each new damage of one file pushes out the oldest,
+// also among copies made within one second.
 TEST_F(SaveDamageTest, OnlyTheLatestFewDamagedCopiesStay) {
     makeGenerations();
     std::vector<std::string> texts;
-    for (int i = 0; i < 5; ++i) {
-        texts.push_back("damage " + std::to_string(i));
+    for (int i = 0; i < 12; ++i) {
+        texts.push_back("damage " + std::to_string(100 + i));
         writeFile(storePath(), texts.back());
         relaunch();
-        eng::Clock::advanceMs(1000);
+        if (i == 10) eng::Clock::advanceMs(1000);
         saveEverything();
     }
     const std::vector<std::string> copies = damagedCopies(storePath());

@@ -29,18 +29,19 @@ std::string readRaw(const std::string& path) {
 class DiskProbe {
 public:
     DiskProbe() {
-        eng::SaveWriter::instance().setWriteFunction(
-            [this](const std::string& data, const std::string& path, std::string* error) {
-                {
-                    std::unique_lock<std::mutex> lock(mutex_);
-                    open_.wait(lock, [this] { return !held_; });
-                }
-                if (delay_.count() > 0) std::this_thread::sleep_for(delay_);
-                const bool ok = eng::FileUtils::getInstance()->writeStringToFile(data, path, error);
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (ok) written_[path].push_back(data);
-                return ok;
-            });
+        eng::SaveWriter::instance().setWriteFunction([this](const std::string& data, const std::string& path,
+                                                            std::string* error,
+                                                            eng::FileUtils::Generations* generations) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                open_.wait(lock, [this] { return !held_; });
+            }
+            if (delay_.count() > 0) std::this_thread::sleep_for(delay_);
+            const bool ok = eng::FileUtils::getInstance()->writeStringToFile(data, path, error, generations);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (ok) written_[path].push_back(data);
+            return ok;
+        });
     }
     ~DiskProbe() {
         release();

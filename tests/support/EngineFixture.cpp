@@ -45,11 +45,12 @@ bool saved() {
 }
 
 void slowDisk(int ms) {
-    eng::SaveWriter::instance().setWriteFunction(
-        [ms](const std::string& data, const std::string& path, std::string* error) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            return eng::FileUtils::getInstance()->writeStringToFile(data, path, error);
-        });
+    eng::SaveWriter::instance().setWriteFunction([ms](const std::string& data, const std::string& path,
+                                                      std::string* error,
+                                                      eng::FileUtils::Generations* generations) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return eng::FileUtils::getInstance()->writeStringToFile(data, path, error, generations);
+    });
 }
 
 std::string levelHead(int mode, int width, int height, int colours, int limit,
