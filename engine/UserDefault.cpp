@@ -69,7 +69,7 @@ void appendEscaped(std::string& out, const std::string& s) {
 
 // The entries of a file whose text breaks off or goes wrong: every complete
 // entry from the root's start up to the first thing that is not one.
-int salvageEntries(const std::string& text, std::map<std::string, std::string, std::less<>>& out) {
+int salvageEntries(const std::string& text, std::unordered_map<std::string, std::string>& out) {
     const std::string root = std::string("<") + kRoot + ">";
     size_t at = text.find(root);
     if (at == std::string::npos) return 0;
@@ -134,11 +134,11 @@ struct UserDefault::FileText {
         changes.clear();
     }
 
-    void reset(const Values& values) {
+    void reset(const std::unordered_map<std::string, std::string>& values) {
         std::lock_guard<std::mutex> handedLock(handedMutex);
         std::lock_guard<std::mutex> entriesLock(entriesMutex);
         handed.clear();
-        entries = values;
+        entries = Values(values.begin(), values.end());
         entriesGeneration = ++generation;
     }
 
@@ -226,7 +226,8 @@ void UserDefault::load() {
 const std::string* UserDefault::find(const char* key) {
     if (!key) return nullptr;
     load();
-    auto it = values_.find(std::string_view(key));
+    lookup_.assign(key);
+    auto it = values_.find(lookup_);
     return it == values_.end() ? nullptr : &it->second;
 }
 
@@ -290,7 +291,8 @@ void UserDefault::setStringForKey(const char* key, const std::string& v) {
 void UserDefault::deleteValueForKey(const char* key) {
     if (!key) return;
     load();
-    auto it = values_.find(std::string_view(key));
+    lookup_.assign(key);
+    auto it = values_.find(lookup_);
     if (it == values_.end()) return;
     changes_[it->first] = std::nullopt;
     values_.erase(it);

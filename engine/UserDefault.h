@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/StoreFile.h"
 
@@ -59,14 +60,17 @@ public:
     std::string filePath() const;
 
 private:
-    // Found by the caller's text, without a string made for each lookup.
+    // In key order, as the file keeps them.
     using Values = std::map<std::string, std::string, std::less<>>;
     // The new text of each key changed since the last hand-over; none when deleted.
     using Changes = std::map<std::string, std::optional<std::string>, std::less<>>;
     // The writer thread's copy of the entries, and the changes handed to it.
     struct FileText;
 
-    Values values_;
+    // The game's reads, a lookup each (a map with a level's state for each
+    // of 1,200 levels reads them all to draw its buttons).
+    std::unordered_map<std::string, std::string> values_;
+    std::string lookup_;  // the key being looked up: no string is made for each
     Changes changes_;
     std::shared_ptr<FileText> file_;
     StoreFileLoad lastLoad_;
