@@ -1,5 +1,7 @@
 // A fresh data folder (the engine's writable path) for one benchmark run,
-// removed at the end, so that no run reads or grows another's saves.
+// removed at the end, once the save writer has put down everything handed to
+// it, so that no run reads or grows another's saves and no write lands in a
+// folder being removed.
 #pragma once
 
 #include <stdlib.h>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "engine/FileUtils.h"
+#include "engine/SaveWriter.h"
 
 namespace benchdata {
 
@@ -22,6 +25,8 @@ public:
         eng::FileUtils::getInstance()->setWritablePath(path_);
     }
     ~DataFolder() {
+        // Waits, and forgets failed writes, which would be tried again there.
+        eng::SaveWriter::instance().reset();
         eng::FileUtils::getInstance()->setWritablePath("");
         std::error_code ec;
         if (!path_.empty()) std::filesystem::remove_all(path_, ec);

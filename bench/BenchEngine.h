@@ -4,6 +4,9 @@
 // writable folder is the caller's (benchdata::DataFolder).
 #pragma once
 
+#include <algorithm>
+#include <vector>
+
 #include "core/DataManager.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -16,6 +19,13 @@
 namespace benchengine {
 
 constexpr float kFrame = 1.f / 60.f;
+
+// The p-th fraction of sorted times (0.99: the 99th percentile), 0 when there are none.
+inline double percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0.0;
+    const size_t i = static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(i, sorted.size() - 1)];
+}
 
 inline void setUp() {
     eng::LogRecorder::setEcho(false);

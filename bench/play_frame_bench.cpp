@@ -33,6 +33,7 @@
 namespace {
 
 using benchengine::kFrame;
+using benchengine::percentile;
 
 PlayScene* runningPlayScene() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
@@ -89,12 +90,6 @@ void BM_PlayFrameDuringCascade(benchmark::State& state) {
     director->reset();
 }
 BENCHMARK(BM_PlayFrameDuringCascade)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-double percentile(std::vector<double>& sorted, double p) {
-    if (sorted.empty()) return 0.0;
-    const size_t i = static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
-    return sorted[std::min(i, sorted.size() - 1)];
-}
 
 // One iteration plays one whole level; its time is the sum of its frames.
 void BM_WholeLevelFrames(benchmark::State& state) {
