@@ -172,6 +172,11 @@ TEST_F(GiftPopupsTest, VideoGiftWatchThenClaimThreeCoinsWithTheOneSecondGuard) {
     eng::MenuItem* button = watchButton(g);
     ASSERT_NE(button, nullptr);
 
+    // Another screen's video ends while the gift is up: it is not this one's.
+    outcome(true);
+    EXPECT_EQ(dm()->getMovieState(), 0);
+    fmtest::stepSeconds(1.f);
+
     // No video available: nothing changes.
     tapNode(button);
     EXPECT_EQ(videoRequests(), 1);
