@@ -67,9 +67,31 @@ void appendEscaped(std::string& out, const std::string& s) {
     }
 }
 
+// The entries of a whole file into out; answers "" or why the text is not one
+// (then out is as it was). *skipped counts entries that could not be read.
+template <class Map>
+std::string readEntries(const std::string& text, Map& out, int* skipped) {
+    tinyxml2::XMLDocument doc;
+    const tinyxml2::XMLError err = doc.Parse(text.data(), text.size());
+    if (err != tinyxml2::XML_SUCCESS) return doc.ErrorStr();
+    const tinyxml2::XMLElement* root = doc.RootElement();
+    if (!root || std::string(root->Name()) != kRoot) return "unexpected root element";
+    for (auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const char* key = e->Attribute("key");
+        const char* value = e->Attribute("value");
+        if (std::string(e->Name()) != kEntry || !key || !value) {
+            ++*skipped;
+            continue;
+        }
+        out[key] = value;
+    }
+    return "";
+}
+
 // The entries of a file whose text breaks off or goes wrong: every complete
 // entry from the root's start up to the first thing that is not one.
-int salvageEntries(const std::string& text, std::unordered_map<std::string, std::string>& out) {
+template <class Map>
+int salvageEntries(const std::string& text, Map& out) {
     const std::string root = std::string("<") + kRoot + ">";
     size_t at = text.find(root);
     if (at == std::string::npos) return 0;
@@ -115,6 +137,8 @@ std::string formatNumber(T v, int precision) {
 
 // Written by the game thread at hand-overs and loads, read by the writer
 // thread when it makes the file: the game thread only ever waits for a swap.
+// The writer reads its own copy of the entries out of the loaded text, on its
+// thread, so that a load costs the game thread one copy of them, not two.
 struct UserDefault::FileText {
     std::mutex handedMutex;
     Changes handed;  // handed over, not yet in `entries`
@@ -122,6 +146,10 @@ struct UserDefault::FileText {
     std::mutex entriesMutex;
     Values entries;
     uint64_t entriesGeneration = 0;
+    // The text the load took its entries from, read into `entries` at the
+    // next build; salvaged when only its whole entries were taken.
+    std::string loadedText;
+    bool salvaged = false;
     size_t lastBytes = 0;  // room the next text is likely to need
 
     void take(Changes& changes) {
@@ -134,11 +162,13 @@ struct UserDefault::FileText {
         changes.clear();
     }
 
-    void reset(const std::unordered_map<std::string, std::string>& values) {
+    void reset(std::string text, bool salvagedText) {
         std::lock_guard<std::mutex> handedLock(handedMutex);
         std::lock_guard<std::mutex> entriesLock(entriesMutex);
         handed.clear();
-        entries = Values(values.begin(), values.end());
+        entries.clear();
+        loadedText = std::move(text);
+        salvaged = salvagedText;
         entriesGeneration = ++generation;
     }
 
@@ -151,6 +181,14 @@ struct UserDefault::FileText {
             gen = generation;
         }
         std::lock_guard<std::mutex> lock(entriesMutex);
+        if (!loadedText.empty()) {
+            int skipped = 0;
+            if (salvaged)
+                salvageEntries(loadedText, entries);
+            else
+                readEntries(loadedText, entries, &skipped);
+            std::string().swap(loadedText);
+        }
         // Changes taken before a load that replaced the entries are in them already.
         if (gen == entriesGeneration)
             for (auto& [key, value] : in) {
@@ -198,30 +236,27 @@ void UserDefault::load() {
     values_.clear();
     changes_.clear();
     const std::string path = filePath();
-    auto parse = [this, &path](const std::string& text) -> std::string {
-        tinyxml2::XMLDocument doc;
-        const tinyxml2::XMLError err = doc.Parse(text.data(), text.size());
-        if (err != tinyxml2::XML_SUCCESS) return doc.ErrorStr();
-        const tinyxml2::XMLElement* root = doc.RootElement();
-        if (!root || std::string(root->Name()) != kRoot) return "unexpected root element";
+    std::string loadedText;
+    bool salvaged = false;
+    auto parse = [&](const std::string& text) -> std::string {
         int skipped = 0;
-        for (auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
-            const char* key = e->Attribute("key");
-            const char* value = e->Attribute("value");
-            if (std::string(e->Name()) != kEntry || !key || !value) {
-                ++skipped;
-                continue;
-            }
-            values_[key] = value;
-        }
+        std::string why = readEntries(text, values_, &skipped);
+        if (!why.empty()) return why;
         if (skipped > 0) log("UserDefault: %s: skipped %d unreadable entries", path.c_str(), skipped);
+        loadedText = text;
         return "";
     };
-    lastLoad_ = loadStoreFile("UserDefault", path, kMaxFileBytes, parse,
-                              [this](const std::string& text) { return salvageEntries(text, values_); });
+    auto salvage = [&](const std::string& text) {
+        const int taken = salvageEntries(text, values_);
+        loadedText = text;
+        salvaged = true;
+        return taken;
+    };
+    lastLoad_ = loadStoreFile("UserDefault", path, kMaxFileBytes, parse, salvage);
     if (!file_) file_ = std::make_shared<FileText>();
-    file_->reset(values_);
+    file_->reset(std::move(loadedText), salvaged);
 }
+
 // The stored text, or null when there is none (a null key has none).
 const std::string* UserDefault::find(const char* key) {
     if (!key) return nullptr;
