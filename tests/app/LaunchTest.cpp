@@ -37,6 +37,8 @@ TEST_F(LaunchTest, FirstLaunchOnEmptyStores) {
     ASSERT_FALSE(std::filesystem::exists(storePath()));
     ASSERT_TRUE(launch());
     fmtest::stepFrames(1);
+    // Files a first launch does not find are not worth a word.
+    EXPECT_EQ(eng::LogRecorder::count(writable_), 0u);
 
     EXPECT_TRUE(eng::LogRecorder::contains("D/main: android_app_init"));
     auto* director = eng::Director::getInstance();
@@ -106,6 +108,27 @@ TEST_F(LaunchTest, KeepsAViewThePlatformMadeAndReloadsCoins) {
     EXPECT_EQ(eng::Director::getInstance()->getOpenGLView(), view);
     EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 77u);
     EXPECT_TRUE(eng::LogRecorder::contains("launch: done, coins 77, life limit 5"));
+}
+
+// Both stores are read by the launch itself, before the first frame: files
+// that go after it are not what the game plays with.
+TEST_F(LaunchTest, ReadsBothStoresBeforeTheFirstFrame) {
+    eng::UserDefault::getInstance()->setIntegerForKey("farthest", 7);
+    eng::UserDefault::getInstance()->flush();
+    DataSaver::getInstance()->setInt("qvrCurCoin", 77);
+    DataSaver::getInstance()->flush();
+    ASSERT_TRUE(fmtest::saved());
+    const std::string settings = eng::UserDefault::getInstance()->filePath();
+    fmtest::resetGameSingletons();
+    eng::UserDefault::getInstance()->reload();
+
+    ASSERT_TRUE(launch());
+    std::filesystem::remove(settings);
+    std::filesystem::remove(storePath());
+    fmtest::stepFrames(3);
+    EXPECT_EQ(DataManager::getInstance()->getFarthest(), 7u);
+    EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 77u);
+    EXPECT_EQ(eng::LogRecorder::count("is missing"), 0u);
 }
 
 TEST_F(LaunchTest, SecondNativeEntryReplacesTheDelegate) {
