@@ -21,6 +21,8 @@ struct LogRecorder {
     // The most recent lines are kept; past this many the older half is dropped.
     static constexpr size_t kMaxLines = 20000;
     static std::vector<std::string>& lines();
+    // The lines logged as warnings or errors, kept the same way.
+    static std::vector<std::string>& warnings();
     // Safe while another thread logs.
     static void clear();
     // Lines containing the text.

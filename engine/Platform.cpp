@@ -17,15 +17,19 @@ std::mutex g_logMutex;
 bool g_echo = true;
 LogPriority g_echoFrom = LogPriority::Verbose;
 
-void emit(const std::string& line, LogPriority prio) {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    auto& lines = LogRecorder::lines();
-    // A long run must not grow without end: past the cap the older half goes.
-    // The room for the cap is taken at once, so that no line copies the others.
+// A long run must not grow without end: past the cap the older half goes.
+// The room for the cap is taken at once, so that no line copies the others.
+void keep(std::vector<std::string>& lines, const std::string& line) {
     if (lines.capacity() < LogRecorder::kMaxLines) lines.reserve(LogRecorder::kMaxLines);
     if (lines.size() >= LogRecorder::kMaxLines)
         lines.erase(lines.begin(), lines.begin() + static_cast<long>(LogRecorder::kMaxLines / 2));
     lines.push_back(line);
+}
+
+void emit(const std::string& line, LogPriority prio) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    keep(LogRecorder::lines(), line);
+    if (prio >= LogPriority::Warn) keep(LogRecorder::warnings(), line);
     if (g_echo && prio >= g_echoFrom) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
@@ -49,9 +53,15 @@ std::vector<std::string>& LogRecorder::lines() {
     return l;
 }
 
+std::vector<std::string>& LogRecorder::warnings() {
+    static std::vector<std::string> l;
+    return l;
+}
+
 void LogRecorder::clear() {
     std::lock_guard<std::mutex> lock(g_logMutex);
     lines().clear();
+    warnings().clear();
 }
 
 size_t LogRecorder::count(const std::string& needle) {
