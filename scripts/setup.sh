@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libzip-dev
   openssl zip
   openjdk-17-jdk-headless
+  python3
 )
 
 missing=()

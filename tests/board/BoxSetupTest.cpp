@@ -155,7 +155,8 @@ TEST_F(BoxSetupTest, MissingGridEntriesReadAsZero) {
 }
 
 TEST_F(BoxSetupTest, MissingLevelGivesAnEmptyBoard) {
-    DataManager::getInstance()->setCurLevel(999);
+    // Every level of the map ships: the one past its end has no file.
+    DataManager::getInstance()->setCurLevel(kMaxLevel + 1);
     Box* box = build();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getWidth(), 0);

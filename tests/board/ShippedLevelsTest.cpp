@@ -1,74 +1,155 @@
-// The shipped level files: each one builds cleanly, is well formed and
-// playable, and together they use every kind of cell, piece, cover, obstacle
-// and game mode.
+// The shipped level files, 1 to 1200: every number has its file, each one
+// loads and builds its board without a warning line, is well formed, asks only
+// for goals its board can produce, and together they use every kind of cell,
+// piece, cover, obstacle, board size and game mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "board/Box.h"
+#include "board/Candy.h"
 #include "board/LevelData.h"
+#include "board/MultiCellPieces.h"
 #include "board/MyTile.h"
 #include "core/DataManager.h"
+#include "core/GameRules.h"
 #include "core/JSONConverter.h"
-#include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Platform.h"
 #include "engine/Sprite.h"
 #include "tests/board/BoardTestSupport.h"
 
 namespace {
 
-std::vector<unsigned> sampleLevels() {
-    std::vector<unsigned> out;
-    for (unsigned n = 1; n < 1000; ++n) {
-        char name[64];
-        std::snprintf(name, sizeof name, "%s/level/level%03u.txt", fmtest::assetsDir().c_str(), n);
-        if (!std::filesystem::exists(name)) break;
-        out.push_back(n);
-    }
+constexpr unsigned kLevels = 1200;
+
+std::string levelPath(unsigned n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/level/level%03u.txt", n);
+    return fmtest::assetsDir() + name;
+}
+
+// Font files are not shipped with the assets; their misses are expected.
+std::vector<std::string> warningsSince(size_t seen) {
+    const auto& all = eng::LogRecorder::warnings();
+    std::vector<std::string> out;
+    for (size_t i = std::min(seen, all.size()); i < all.size(); ++i)
+        if (all[i].find(".ttf") == std::string::npos) out.push_back(all[i]);
     return out;
 }
 
-// Font files are not shipped with the assets; their lookups are expected.
-bool isErrorLine(std::string line) {
-    if (line.find(".ttf") != std::string::npos) return false;
-    std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const char* word :
-         {"error", "missing", "not found", "unknown", "skipped", "ignored", "outside", "no frame"})
-        if (line.find(word) != std::string::npos) return true;
-    return false;
-}
-
-class SampleLevelsTest : public boardtest::BoardTest {};
-
-TEST_F(SampleLevelsTest, TheLevelsAreNumberedFromOneWithoutGaps) {
-    EXPECT_GE(sampleLevels().size(), 20u);
-}
-
-TEST_F(SampleLevelsTest, EveryLevelBuildsWithoutAnErrorLine) {
-    for (unsigned n : sampleLevels()) {
+class ShippedLevelsTest : public boardtest::BoardTest {
+protected:
+    eng::Dictionary* load(unsigned n) {
         DataManager::getInstance()->setCurLevel(n);
         eng::Dictionary* config = DataManager::getInstance()->getCurLevelConfig();
-        ASSERT_NE(config, nullptr) << "level " << n;
-        DataManager::getInstance()->setCandyTarget(config->get<eng::Array>("candyTarget"));
-        takeLog();
+        if (config) DataManager::getInstance()->setCandyTarget(config->get<eng::Array>("candyTarget"));
+        return config;
+    }
+};
+
+TEST_F(ShippedLevelsTest, EveryLevelFromOneTo1200HasItsFile) {
+    std::vector<unsigned> missing;
+    for (unsigned n = 1; n <= kLevels; ++n)
+        if (!std::filesystem::exists(levelPath(n))) missing.push_back(n);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " levels have no file, the first is "
+                                 << missing.front();
+    EXPECT_FALSE(std::filesystem::exists(levelPath(kLevels + 1)));
+}
+
+// What a built board holds, cell by cell.
+struct Contents {
+    std::map<int, int> pieces, obstacles, covers;
+    int exits = 0, bubbles = 0, bosses = 0, bottoms = 0;
+};
+
+Contents contentsOf(Box* box) {
+    Contents in;
+    box->forEachCell([&in](MyTile* cell) {
+        if (cell->getTileType() == kTileExit) ++in.exits;
+        if (cell->getItemType() != kItemEmpty && cell->getCandy()) {
+            ++in.pieces[cell->getCandy()->getCandyType()];
+            if (cell->getCandy()->getCandyState() == kCandyStateBubble) ++in.bubbles;
+        }
+        ++in.obstacles[cell->getObstructType()];
+        ++in.covers[cell->getCoverType()];
+    });
+    in.bosses = static_cast<int>(box->getBoxBg()->findAll<MonsterBoss>().size());
+    in.bottoms = static_cast<int>(box->getBoxBg()->findAll<BottomTile>().size());
+    return in;
+}
+
+// Why the board cannot produce count pieces of the goal code, or "".
+std::string unproducible(int code, int count, const Contents& in, int colours) {
+    auto has = [](const std::map<int, int>& m, int k) { return m.count(k) ? m.at(k) : 0; };
+    if (count <= 0) return "a count below 1";
+    if (code >= 0 && code <= 5) return code < colours ? "" : "a fruit kind beyond the colours";
+    switch (code) {
+        case 6:  // no entrance brings it: a machine throws it, or the level places it
+            return has(in.obstacles, kObstructMachine6) || has(in.pieces, 6) >= count ? "" : "no kind 6";
+        case kCandyAnimal:
+            return in.exits ? "" : "no exit";
+        case kCandyBasket:
+        case kCandyLauncher:
+            return in.exits && has(in.pieces, code) ? "" : "no such animal or no exit";
+        case kCandyStagedLast:
+            return has(in.pieces, kCandyStagedFirst) + has(in.pieces, kCandyStagedLast) >= count
+                       ? ""
+                       : "too few staged pieces";
+        case kCandyStagedFirst:
+            return has(in.pieces, kCandyStagedFirst) >= count ? "" : "too few staged pieces";
+        case kGoalFlower:
+            return has(in.obstacles, kObstructFlower) >= count ? "" : "too few flowers";
+        case kGoalBoss:
+            return in.bosses >= count ? "" : "too few bosses";
+        case kGoalSodaCan:
+            return has(in.obstacles, kObstructSodaCan) ? "" : "no soda can";
+        case kGoalBubble:
+            return in.bubbles >= count || has(in.obstacles, kObstructBubbleMachine) ? "" : "too few bubbles";
+        case kGoalJelly:
+            return has(in.covers, kCoverJelly) ? "" : "no jelly";
+        case kGoalBottomPanel:
+            return in.bottoms >= count ? "" : "too few hidden pieces";
+        case kCandyFirecracker:
+            return has(in.pieces, kCandyFirecracker) ? "" : "no firecracker";
+        default:
+            return "not a goal a level can list";
+    }
+}
+
+TEST_F(ShippedLevelsTest, EveryLevelBuildsWithoutAWarningAndAsksOnlyForWhatItsBoardMakes) {
+    for (unsigned n = 1; n <= kLevels; ++n) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        const size_t seen = eng::LogRecorder::warnings().size();
+        eng::Dictionary* config = load(n);
+        ASSERT_NE(config, nullptr);
         Box* box = build();
-        ASSERT_NE(box, nullptr) << "level " << n;
-        fmtest::stepFrames(30);
-        for (const std::string& line : takeLog())
-            EXPECT_FALSE(isErrorLine(line)) << "level " << n << ": " << line;
-        EXPECT_TRUE(eng::messageBoxRecords().empty()) << "level " << n;
-        EXPECT_EQ(box->getWidth(), DataManager::getInstance()->getBoxWidth());
-        for (int c = 0; c < box->getWidth(); ++c) {
-            for (int r = 0; r < box->getHeight(); ++r) {
-                MyTile* cell = box->getTile(c, r);
-                if (cell->checkHasDirection()) {
-                    EXPECT_NE(box->getNextTileByDirection(cell), nullptr)
-                        << "level " << n << " belt " << c << "," << r;
-                }
+        ASSERT_NE(box, nullptr);
+        fmtest::stepFrames(2);
+        for (const std::string& line : warningsSince(seen)) ADD_FAILURE() << line;
+        EXPECT_TRUE(eng::messageBoxRecords().empty());
+        eng::messageBoxRecords().clear();
+        box->forEachCell([box](MyTile* cell) {
+            if (cell->checkHasDirection()) {
+                EXPECT_NE(box->getNextTileByDirection(cell), nullptr)
+                    << "belt " << cell->getX() << "," << cell->getY();
             }
+        });
+
+        const Contents in = contentsOf(box);
+        const int colours = level::readInt(config, "numberOfColours");
+        for (eng::Object* o : *config->get<eng::Array>("candyTarget")) {
+            auto* goal = static_cast<eng::Dictionary*>(o);
+            const int code = level::readInt(goal, "candyType", -1);
+            const std::string why = unproducible(code, level::readInt(goal, "candyNum"), in, colours);
+            EXPECT_EQ(why, "") << "goal " << code;
+        }
+        if (hasFrozenCoverGoal(static_cast<GameMode>(level::readInt(config, "gameModeName")))) {
+            EXPECT_GT(DataManager::getInstance()->getJerryGoal(), 0u) << "a frozen-cover level without ice";
         }
         box_->removeFromParent();
         box_->getBoxBg()->removeFromParent();
@@ -79,7 +160,8 @@ TEST_F(SampleLevelsTest, EveryLevelBuildsWithoutAnErrorLine) {
 
 // What the levels use, for the coverage test.
 struct Usage {
-    std::set<int> modes, bg, candy, covers, locks, bottoms, buffs, belts, bombs, goals;
+    std::set<int> modes, bg, candy, covers, locks, bottoms, buffs, belts, bombs, goals, colours;
+    std::set<std::pair<int, int>> sizes;
     bool portals = false, beltJumps = false, boss = false, exitsWithAnimals = false;
 };
 
@@ -90,12 +172,15 @@ void checkLevel(unsigned n, eng::Dictionary* config, Usage& use) {
     ASSERT_LE(w, 9);
     ASSERT_GE(h, 1);
     ASSERT_LE(h, 9);
+    use.sizes.insert({w, h});
     const int mode = level::readInt(config, "gameModeName", -1);
     EXPECT_GE(mode, 0);
     EXPECT_LE(mode, 5);
     use.modes.insert(mode);
-    EXPECT_GE(level::readInt(config, "numberOfColours"), 3);
-    EXPECT_LE(level::readInt(config, "numberOfColours"), 7);
+    const int colours = level::readInt(config, "numberOfColours");
+    EXPECT_GE(colours, 3);
+    EXPECT_LE(colours, 7);
+    use.colours.insert(colours);
     EXPECT_GT(level::readInt(config, "Limit"), 0);
 
     const std::map<std::string, std::set<int>> allowed = {
@@ -151,10 +236,18 @@ void checkLevel(unsigned n, eng::Dictionary* config, Usage& use) {
     }
     for (int kind : {12, 14}) {
         // Multi-cell pieces come in whole 2 x 2 blocks.
-        int count = 0;
-        for (int c = 0; c < w; ++c)
-            for (int r = 0; r < h; ++r) count += lock.at(c, r) == kind;
-        EXPECT_EQ(count % 4, 0) << "obstacle " << kind;
+        for (int c = 0; c < w; ++c) {
+            for (int r = 0; r < h; ++r) {
+                if (lock.at(c, r) != kind) continue;
+                bool whole = false;
+                for (int x = c - 1; x <= c; ++x)
+                    for (int y = r - 1; y <= r; ++y)
+                        whole |= x >= 0 && y >= 0 && x + 1 < w && y + 1 < h && lock.at(x, y) == kind &&
+                                 lock.at(x + 1, y) == kind && lock.at(x, y + 1) == kind &&
+                                 lock.at(x + 1, y + 1) == kind;
+                EXPECT_TRUE(whole) << "obstacle " << kind << " at " << c << "," << r;
+            }
+        }
     }
     if (boss) {
         EXPECT_TRUE(level::hasKey(config, "bloodOfMonster"));
@@ -183,28 +276,20 @@ void checkLevel(unsigned n, eng::Dictionary* config, Usage& use) {
     auto* targets = config->get<eng::Array>("candyTarget");
     ASSERT_NE(targets, nullptr);
     EXPECT_FALSE(targets->empty());
-    const std::set<int> goalCodes = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
     for (eng::Object* o : *targets) {
         auto* goal = dynamic_cast<eng::Dictionary*>(o);
         ASSERT_NE(goal, nullptr);
         int code = level::readInt(goal, "candyType", -1);
-        EXPECT_TRUE(goalCodes.count(code)) << "goal " << code;
         EXPECT_TRUE(goals.insert(code).second) << "goal " << code << " twice";
-        EXPECT_GT(level::readInt(goal, "candyNum"), 0);
-        // New fruit come in kinds 0 to colours - 1: a fruit goal beyond them can never be met.
-        if (code <= 6) {
-            EXPECT_LT(code, level::readInt(config, "numberOfColours")) << "goal " << code;
-        }
         use.goals.insert(code);
     }
 }
 
-TEST_F(SampleLevelsTest, LevelsAreWellFormedAndTogetherUseEverything) {
+TEST_F(ShippedLevelsTest, LevelsAreWellFormedAndTogetherUseEverything) {
     Usage use;
-    for (unsigned n : sampleLevels()) {
-        DataManager::getInstance()->setCurLevel(n);
-        eng::Dictionary* config = DataManager::getInstance()->getCurLevelConfig();
-        ASSERT_NE(config, nullptr);
+    for (unsigned n = 1; n <= kLevels; ++n) {
+        eng::Dictionary* config = load(n);
+        ASSERT_NE(config, nullptr) << "level " << n;
         checkLevel(n, config, use);
     }
     EXPECT_EQ(use.modes, (std::set<int>{0, 1, 2, 3, 4, 5}));
@@ -222,8 +307,11 @@ TEST_F(SampleLevelsTest, LevelsAreWellFormedAndTogetherUseEverything) {
     EXPECT_TRUE(use.portals);
     EXPECT_TRUE(use.beltJumps);
     EXPECT_TRUE(use.boss);
-    EXPECT_TRUE(use.goals.count(18));
-    EXPECT_TRUE(use.goals.count(8));
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19})
+        EXPECT_TRUE(use.goals.count(code)) << "goal " << code;
+    for (int colours : {4, 5, 6}) EXPECT_TRUE(use.colours.count(colours)) << colours << " colours";
+    for (int w = 5; w <= 9; ++w)
+        for (int h = 5; h <= 9; ++h) EXPECT_TRUE(use.sizes.count({w, h})) << w << " x " << h;
 }
 
 }  // namespace

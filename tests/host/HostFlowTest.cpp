@@ -85,22 +85,6 @@ bool saidInOrder(const FlowRun& r, const std::vector<std::string>& expected) {
     return true;
 }
 
-// The shipped assets, linked file by file into folder, less one level's file.
-std::string assetsWithout(const std::string& folder, unsigned level) {
-    namespace fs = std::filesystem;
-    const fs::path shipped = FM_SOURCE_DIR "/assets";
-    char missing[32];
-    std::snprintf(missing, sizeof missing, "level%03u.txt", level);
-    fs::create_directories(folder + "/level");
-    for (const auto& entry : fs::directory_iterator(shipped))
-        if (entry.path().filename() != "level")
-            fs::create_symlink(entry.path(), folder / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(shipped / "level"))
-        if (entry.path().filename() != missing)
-            fs::create_symlink(entry.path(), folder / fs::path("level") / entry.path().filename());
-    return folder;
-}
-
 TEST(HostFlowTest, FromLaunchThroughTwoLevelsAndBackToTheMapWithTheSaveKept) {
     const std::string data = fmtest::makeTempDir();
     FlowRun first = runFlow(data, 2);
@@ -148,7 +132,7 @@ TEST(HostFlowTest, ALevelWithoutAFileStopsThePlayerWithStatusFourNamingWhy) {
     const std::string data = fmtest::makeTempDir();
     // A save that has reached a level past the last one shipped.
     writeSave(data, {{"curLevel", "1200"}, {"farthest", "1200"}, {"levelState1200", "1"}});
-    FlowRun r = runFlow(data, 1, "--assets " + assetsWithout(data + "/assets", 1200));
+    FlowRun r = runFlow(data, 1, "--assets " + fmtest::assetsWithoutLevel(data + "/assets", 1200));
     EXPECT_EQ(r.status, 4);
     EXPECT_NE(indexOf(r, "screen: map, level 1200 current"), std::string::npos);
     EXPECT_NE(

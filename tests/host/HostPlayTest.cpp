@@ -6,9 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -145,10 +148,12 @@ TEST(HostPlayTest, ABadLevelNumberIsABadOptionAndAMissingLevelCannotStart) {
         EXPECT_EQ(p.status, 2) << bad;
         EXPECT_TRUE(said(p, "--play")) << bad;
     }
-    // The sample levels stop at 20: level 21 has no file.
-    Played p = runHost("--play 21", true);
+    // An asset folder without the file of level 21.
+    const std::string assets = fmtest::makeTempDir();
+    Played p = runHost("--play 21 --assets " + fmtest::assetsWithoutLevel(assets, 21), true);
     EXPECT_EQ(p.status, 1);
     EXPECT_TRUE(said(p, "cannot play level 21")) << p.lines.size();
+    std::filesystem::remove_all(assets);
 }
 
 // The sprite of the given frame in a scene dump: its position.

@@ -11,6 +11,7 @@
 #include "core/JSONConverter.h"
 #include "engine/Scene.h"
 #include "play/LevelStart.h"
+#include "play/PlayRules.h"
 #include "tests/play/PlayTestSupport.h"
 
 namespace {
@@ -77,6 +78,16 @@ TEST_F(LevelStartTest, ALevelThatCannotBePlayedAnswersNoScene) {
     DataManager::getInstance()->setCurLevel(1);
     EXPECT_EQ(play::startLevel(960), nullptr);
     EXPECT_EQ(DataManager::getInstance()->getCurLevel(), 960u);
+}
+
+TEST_F(LevelStartTest, EveryShippedLevelPassesThePlaySceneChecks) {
+    std::vector<std::string> refused;
+    for (unsigned n = 1; n <= kMaxLevel; ++n) {
+        DataManager::getInstance()->setCurLevel(n);
+        const std::string why = play::checkLevelConfig(DataManager::getInstance()->getCurLevelConfig());
+        if (!why.empty()) refused.push_back("level " + std::to_string(n) + ": " + why);
+    }
+    EXPECT_TRUE(refused.empty()) << refused.size() << " refused, the first " << refused.front();
 }
 
 }  // namespace

@@ -118,7 +118,9 @@ TEST_F(PlaySetupTest, ALevelThatCannotBePlayedShowsAnErrorAndMakesNoScene) {
         SCOPED_TRACE(c.what);
         eng::messageBoxRecords().clear();
         if (c.json.empty()) {
-            DataManager::getInstance()->setCurLevel(number++);
+            // Every level of the map ships: the one past its end has no file.
+            DataManager::getInstance()->setCurLevel(kMaxLevel + 1);
+            ++number;
         } else {
             useLevelText(number++, c.json);
         }

@@ -230,6 +230,8 @@ TEST_F(GoalPopupTest, ALevelThatCannotBePlayedShowsNoGoalsAndStartsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ++number;
+        // Every level of the map ships: the missing file is one past its end.
+        if (!c.text) number = kMaxLevel + 1;
         if (c.text) useLevelText(number, c.text);
         if (c.noFruit) eng::SpriteFrameCache::getInstance()->removeSpriteFrameByName("fruit_0_0.png");
         dm()->setCurJerryGoal(5);

@@ -40,6 +40,25 @@ std::string assetsDir() {
     return FM_ASSETS_DIR;
 }
 
+std::string assetsWithoutLevel(const std::string& folder, unsigned level) {
+    namespace fs = std::filesystem;
+    const fs::path root = folder;
+    fs::create_directories(root);
+    char missing[32];
+    std::snprintf(missing, sizeof missing, "level%03u.txt", level);
+    for (const fs::directory_entry& entry : fs::directory_iterator(assetsDir())) {
+        if (entry.path().filename() != "level") {
+            fs::create_symlink(entry.path(), root / entry.path().filename());
+            continue;
+        }
+        fs::create_directory(root / "level");
+        for (const fs::directory_entry& file : fs::directory_iterator(entry.path()))
+            if (file.path().filename() != missing)
+                fs::create_symlink(file.path(), root / "level" / file.path().filename());
+    }
+    return root.string();
+}
+
 bool saved() {
     return eng::SaveWriter::instance().waitUntilDurable("test");
 }

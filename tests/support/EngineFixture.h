@@ -23,6 +23,9 @@ void stepSeconds(float seconds);
 // A fresh, empty folder under the system temp dir.
 std::string makeTempDir();
 std::string assetsDir();
+// Makes folder an asset folder that links to the project's assets, all but the
+// file of one level (every level ships: a missing one has to be made); answers it.
+std::string assetsWithoutLevel(const std::string& folder, unsigned level);
 // Waits until every store flushed so far is on disk; false when a write failed.
 bool saved();
 // Every write to disk first waits `ms` (a slow disk), so that a durable point
