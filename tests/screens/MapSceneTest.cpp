@@ -1,11 +1,14 @@
 // The level map: pages, buttons, stars and marker, the level opened on entry,
-// what entering resets, the layout file, touches and scrolling, the banner's
-// room, culling, the life countdown, the daily gift's block and the back key
-// down to the Java side.
+// what entering resets (the daily missions on a new day among it), the layout
+// file, touches, scrolling and gliding, the banner's room, culling, the life
+// countdown, the coin counter, the daily gift's block and the back key down to
+// the Java side.
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "core/DailyMissionManager.h"
 #include "core/DataManager.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -44,6 +47,16 @@ TEST_F(MapSceneTest, PagesAndButtonsStackFromTheLayout) {
     MapScene* map = runMap();
     ASSERT_NE(map, nullptr);
     EXPECT_GT(map->getPeriodHeight(), 0.f);
+    // 135 pages of the four images in turn, the lowest added last.
+    std::vector<std::string> pages;
+    for (eng::Node* child : map->getContainer()->getChildren())
+        if (auto* page = dynamic_cast<eng::Sprite*>(child); page && page != map->getMarker())
+            pages.push_back(page->getTextureFileName());
+    ASSERT_EQ(pages.size(), 135u);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string image = "map_bg_" + std::to_string((134 - i) % 4 + 1) + ".jpg";
+        ASSERT_NE(pages[i].find(image), std::string::npos) << i << ": " << pages[i];
+    }
     const float scale = map->getMapScale();
     // 134 pages below the top of the last one.
     EXPECT_FLOAT_EQ(map->getTotalHeight(), 134.f * map->getPeriodHeight() / 4.f * scale);
@@ -249,6 +262,29 @@ TEST_F(MapSceneTest, ACancelledTouchEndsTheDragAndTheMapComesBackInsideItsLimits
     }
 }
 
+TEST_F(MapSceneTest, ADragFollowsTheFingerAndOnlyAQuickReleaseGlidesOn) {
+    for (bool quick : {true, false}) {
+        SCOPED_TRACE(quick ? "quick release" : "slow release");
+        dm()->setCurLevel(600);
+        MapScene* map = runMap();
+        eng::Node* container = map->getContainer();
+        const float start = container->getPositionY();
+        pressTouch(eng::TouchPhase::Began, 0.f);
+        for (int i = 1; i <= 3; ++i) pressTouch(eng::TouchPhase::Moved, -10.f * static_cast<float>(i));
+        EXPECT_NEAR(container->getPositionY(), start - 30.f, 0.01f);
+        if (!quick) eng::Clock::advanceMs(50);
+        pressTouch(eng::TouchPhase::Ended, -30.f);
+        fmtest::stepSeconds(3.f);
+        // A glide starts at half the last step and slows by 5 % a frame.
+        if (quick) {
+            EXPECT_LT(container->getPositionY(), start - 30.f - 50.f);
+        } else {
+            EXPECT_NEAR(container->getPositionY(), start - 30.f, 0.01f);
+        }
+        EXPECT_FALSE(map->getScroll().gliding);
+    }
+}
+
 TEST_F(MapSceneTest, TheBannerKeepsTheBottomFreeAndMovesTheScrollLimitsUp) {
     auto* director = eng::Director::getInstance();
     float barY0 = 0.f, settingsY0 = 0.f, giftY0 = 0.f;
@@ -390,12 +426,42 @@ TEST_F(MapSceneTest, TheLifeClockCountsDownUntilTheLivesAreFull) {
 
 TEST_F(MapSceneTest, MoreCoinsFlyToTheCounterAndFewerShowAtOnce) {
     MapScene* map = runMap();
+    auto flying = [&] {
+        int n = 0;
+        for (eng::Node* child : map->getChildren()) {
+            auto* s = dynamic_cast<eng::Sprite*>(child);
+            n += s && s->getSpriteFrameName() == "map_coin.png";
+        }
+        return n;
+    };
     dm()->giveCurCoinsToDatabase(40);
     EXPECT_EQ(map->getCoinLabel()->getString(), "0");
+    EXPECT_EQ(flying(), 5);
     fmtest::stepSeconds(1.6f);
     EXPECT_EQ(map->getCoinLabel()->getString(), "40");
+    EXPECT_EQ(flying(), 0);
     dm()->takeCurCoins(15);
     EXPECT_EQ(map->getCoinLabel()->getString(), "25");
+    EXPECT_EQ(flying(), 0);
+
+    // Coins spent while the counter still rolls up: the roll does not bring them back.
+    dm()->giveCurCoinsToDatabase(40);
+    fmtest::stepSeconds(0.7f);
+    dm()->takeCurCoins(60);
+    EXPECT_EQ(map->getCoinLabel()->getString(), "5");
+    fmtest::stepSeconds(1.5f);
+    EXPECT_EQ(map->getCoinLabel()->getString(), "5");
+}
+
+TEST_F(MapSceneTest, EnteringOnANewDayResetsTheDailyMissionCounters) {
+    auto* missions = DailyMissionManager::getInstance();
+    missions->checkResetState();
+    missions->triggerEvent(3, 4);
+    runMap();
+    EXPECT_EQ(missions->getEventHappenedTimes(3), 4) << "the same day";
+    eng::Clock::advanceMs(86'400'000);
+    runMap();
+    EXPECT_EQ(missions->getEventHappenedTimes(3), 0);
 }
 
 }  // namespace
