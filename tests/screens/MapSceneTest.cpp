@@ -47,15 +47,24 @@ TEST_F(MapSceneTest, PagesAndButtonsStackFromTheLayout) {
     MapScene* map = runMap();
     ASSERT_NE(map, nullptr);
     EXPECT_GT(map->getPeriodHeight(), 0.f);
-    // 135 pages of the four images in turn, the lowest added last.
-    std::vector<std::string> pages;
+    // 135 pages of the four images in turn, the lowest added last, each on
+    // top of the one below and as wide as the screen.
+    std::vector<eng::Sprite*> pages;
     for (eng::Node* child : map->getContainer()->getChildren())
         if (auto* page = dynamic_cast<eng::Sprite*>(child); page && page != map->getMarker())
-            pages.push_back(page->getTextureFileName());
+            pages.insert(pages.begin(), page);
     ASSERT_EQ(pages.size(), 135u);
+    const float visibleWidth = eng::Director::getInstance()->getVisibleSize().width;
     for (size_t i = 0; i < pages.size(); ++i) {
-        const std::string image = "map_bg_" + std::to_string((134 - i) % 4 + 1) + ".jpg";
-        ASSERT_NE(pages[i].find(image), std::string::npos) << i << ": " << pages[i];
+        SCOPED_TRACE(i);
+        const std::string image = "map_bg_" + std::to_string(i % 4 + 1) + ".jpg";
+        ASSERT_NE(pages[i]->getTextureFileName().find(image), std::string::npos)
+            << pages[i]->getTextureFileName();
+        ASSERT_FLOAT_EQ(pages[i]->getContentSize().width * pages[i]->getScale(), visibleWidth);
+        const float below = i ? pages[i - 1]->getPositionY() +
+                                    pages[i - 1]->getContentSize().height * pages[i - 1]->getScale()
+                              : 0.f;
+        ASSERT_NEAR(pages[i]->getPositionY(), below, 0.05f);
     }
     const float scale = map->getMapScale();
     // 134 pages below the top of the last one.
@@ -107,6 +116,17 @@ TEST_F(MapSceneTest, EachButtonShowsItsStateAndTheMarkerStandsOnTheFarthest) {
     }
     EXPECT_FLOAT_EQ(map->getMarker()->getPositionX(), map->getLevelButton(4)->getPositionX());
     EXPECT_GT(map->getMarker()->getPositionY(), map->getLevelButton(4)->getPositionY());
+}
+
+TEST_F(MapSceneTest, TheMapPlaysItsOwnMusicLooped) {
+    auto* audio = eng::Audio::getInstance();
+    audio->records().clear();
+    runMap();
+    ASSERT_FALSE(audio->records().empty());
+    const auto& music = audio->records().back();
+    EXPECT_EQ(music.kind, "music");
+    EXPECT_EQ(music.file, "map_bg.mp3");
+    EXPECT_TRUE(music.loop);
 }
 
 TEST_F(MapSceneTest, OnEntryAWonFarthestLevelOpensTheNextOne) {
