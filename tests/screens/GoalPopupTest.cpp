@@ -49,7 +49,7 @@ private:
 struct Cell {
     std::string frame;
     std::string number;
-    bool checkShown;
+    bool hasCheck, checkShown;
 };
 
 class GoalPopupTest : public ScreensTest {
@@ -75,11 +75,13 @@ protected:
             if (!s) return;
             const std::string& f = s->getSpriteFrameName();
             if (f.rfind("fruit_", 0) != 0 && f != "flw12.png" && f != "cover_ice.png") return;
-            Cell c{f, "", false};
+            Cell c{f, "", false, false};
             if (auto* number = dynamic_cast<eng::LabelProtocol*>(s->getChildByTag(screens::kTagGoalNumber)))
                 c.number = dynamic_cast<eng::Node*>(number)->isVisible() ? number->getString() : "";
-            if (eng::Node* check = s->getChildByTag(screens::kTagGoalCheck))
+            if (eng::Node* check = s->getChildByTag(screens::kTagGoalCheck)) {
+                c.hasCheck = true;
                 c.checkShown = check->isVisible();
+            }
             cells.push_back(c);
         });
         return cells;
@@ -125,7 +127,8 @@ TEST_F(GoalPopupTest, ItPublishesAndShowsTheGoalsOfTheLevelFile) {
     EXPECT_EQ(cells[0].number, "12");
     EXPECT_EQ(cells[1].frame, "flw12.png");  // a flower goal
     EXPECT_EQ(cells[1].number, "4");
-    EXPECT_FALSE(cells[0].checkShown);
+    // The required counts, without check marks.
+    for (const Cell& c : cells) EXPECT_FALSE(c.hasCheck) << c.frame;
     ASSERT_NE(dm()->getCandyTarget(), nullptr);
     EXPECT_EQ(dm()->getCandyTarget()->count(), 2u);
     EXPECT_EQ(dm()->getCandyTargetNum(11), 4);
@@ -137,15 +140,16 @@ TEST_F(GoalPopupTest, TheFrozenCoverGoalIsSetOnlyInItsModes) {
         "0]]";
     const struct {
         int mode;
+        bool covers;
         unsigned jerryGoal;
-        size_t cells;
-    } cases[] = {{4, 3, 2}, {3, 3, 2}, {1, 0, 1}};
+        size_t cells;  // drawn: a mode 3 level without covers leaves its ice cell empty
+    } cases[] = {{4, true, 3, 2}, {3, true, 3, 2}, {1, true, 0, 1}, {3, false, 0, 1}};
     unsigned number = 980;  // one file per case: a level's file is read once
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.covers ? "" : " without covers"));
         playtest::LevelText levelText;
         levelText.mode = c.mode;
-        levelText.extra = jelly;
+        if (c.covers) levelText.extra = jelly;
         writeLevel(++number, levelText);
         dm()->setCurJerryGoal(7);  // left over from an earlier level
         dm()->setCurJerryClear(2);
