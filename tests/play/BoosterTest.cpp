@@ -1,5 +1,6 @@
-// Boosters: prices and the shop when coins are short, the preview under the
-// finger, paying on lift-off, the wait before the clear, and refusals.
+// Boosters: prices and the shop when coins are short, what arming shows and
+// stops, the preview under the finger, paying on lift-off, the wait before the
+// clear, and refusals.
 #include <gtest/gtest.h>
 
 #include "board/Box.h"
@@ -97,6 +98,38 @@ TEST_F(BoosterTest, TooFewCoinsOpenTheShopAndEnoughArmAndChargeOnLiftOff) {
     EXPECT_FALSE(scene_->getIsItemMode());
     EXPECT_TRUE(scene_->getBox()->getIsLocked());
     for (int kind = 1; kind <= 4; ++kind) EXPECT_TRUE(button(kind)->isEnabled()) << kind;
+}
+
+TEST_F(BoosterTest, ArmingDimsTheScreenStopsTheHintAndSlidesUpItsTipUntilDisarmed) {
+    ASSERT_NE(play(), nullptr);
+    setCoins(500);
+    Box* box = scene_->getBox();
+    ASSERT_TRUE(box->isScheduled(&Box::onTimerTick));
+    eng::LayerColor* dim = scene_->getDimLayer();
+    float restY = 0.f;
+    for (int kind = 1; kind <= 4; ++kind) {
+        SCOPED_TRACE(kind);
+        press(kind);
+        eng::Sprite* tip = scene_->getBoosterTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->getSpriteFrameName(), "tool_tips_" + std::to_string(kind) + ".png");
+        if (kind == 1) restY = tip->getPositionY();
+        EXPECT_FALSE(box->isScheduled(&Box::onTimerTick));
+        fmtest::stepSeconds(0.5f);
+        EXPECT_EQ(dim->getOpacity(), 200);
+        const float rise = tip->getContentSize().height * 2.1f;
+        EXPECT_NEAR(tip->getPositionY(), restY + rise, 0.01f);
+        EXPECT_TRUE(scene_->getCloseTipButton()->isEnabled());
+
+        scene_->onBoosterTips(nullptr);
+        EXPECT_TRUE(box->isScheduled(&Box::onTimerTick));
+        fmtest::stepSeconds(0.5f);
+        EXPECT_EQ(dim->getOpacity(), 50);
+        EXPECT_NEAR(tip->getPositionY(), restY, 0.01f);
+        EXPECT_FALSE(scene_->getCloseTipButton()->isEnabled());
+        EXPECT_TRUE(scene_->getPauseButton()->isEnabled());
+        EXPECT_TRUE(scene_->getHelpButton()->isEnabled());
+    }
 }
 
 TEST_F(BoosterTest, ThePreviewCoversWhatTheBoosterTakesAndFollowsTheFinger) {
