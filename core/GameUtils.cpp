@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <ctime>
+#include <limits>
 #include <sstream>
 
 #include "engine/Platform.h"
+#include "lib/Lib_TimeTools.h"
 
 uint64_t getCurrentTimeMills() {
     int64_t ms = eng::Clock::nowMs();
@@ -14,11 +15,15 @@ uint64_t getCurrentTimeMills() {
 }
 
 std::string getCurrentDate() {
-    time_t secs = static_cast<time_t>(getCurrentTimeMills() / 1000);
-    struct tm local {};
-    localtime_r(&secs, &local);
+    // Our own 64-bit calendar at the device's offset: a 32-bit time_t would
+    // wrap to 1901 in January 2038.
+    long long local;
+    if (__builtin_add_overflow(static_cast<long long>(getCurrentTimeMills()),
+                               1000LL * eng::Clock::utcOffsetSeconds(), &local))
+        local = std::numeric_limits<long long>::max();
+    const Pelorin::Lib_MyTime date(local);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    std::snprintf(buf, sizeof buf, "%d-%02d-%02d", date.year, date.month, date.day);
     return buf;
 }
 

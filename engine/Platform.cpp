@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <mutex>
 
 #include "engine/Log.h"
@@ -163,6 +165,51 @@ void Clock::onFrame(float dt) {
     auto whole = static_cast<int64_t>(g_frameRemainderMs);
     g_fixedMs += whole;
     g_frameRemainderMs -= static_cast<double>(whole);
+}
+
+namespace {
+bool g_offsetFixed = false;
+int32_t g_fixedOffset = 0;
+}  // namespace
+
+int32_t Clock::utcOffsetSeconds() {
+    {
+        std::lock_guard<std::mutex> lock(g_clockMutex);
+        if (g_offsetFixed) return g_fixedOffset;
+    }
+    // Once: the local date must not jump while the game runs, and the zone
+    // files are read only here.
+    static const int32_t device = deviceUtcOffsetAt(nowMs());
+    return device;
+}
+
+void Clock::setFixedUtcOffsetSeconds(int32_t seconds) {
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    g_offsetFixed = true;
+    g_fixedOffset = seconds;
+}
+
+void Clock::useDeviceUtcOffset() {
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    g_offsetFixed = false;
+}
+
+int32_t Clock::deviceUtcOffsetAt(int64_t ms) {
+    // A time a time_t cannot hold is moved by whole steps of 28 years
+    // (10,227 days, 1,461 weeks): within 1901 to 2099 the calendar and the
+    // weekdays repeat after them, so summer time starts and ends on the same
+    // days. Only the offset is taken from the C library, never a date.
+    constexpr int64_t kStep = 10227LL * 86400;
+    constexpr int64_t kHigh = static_cast<int64_t>(std::numeric_limits<std::time_t>::max());
+    constexpr int64_t kLow = static_cast<int64_t>(std::numeric_limits<std::time_t>::min());
+    int64_t seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+    if (seconds > kHigh) seconds -= ((seconds - kHigh) / kStep + 1) * kStep;
+    if (seconds < kLow) seconds += ((kLow - seconds) / kStep + 1) * kStep;
+    const auto t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    // localtime_r: any thread may ask.
+    if (!localtime_r(&t, &local)) return 0;
+    return static_cast<int32_t>(local.tm_gmtoff);
 }
 
 // ---- random ----

@@ -27,6 +27,18 @@ public:
     // Called by the director each frame.
     static void onFrame(float dt);
     static void setFollowFrames(bool follow);
+
+    // The device's offset from UTC in seconds (east of Greenwich positive):
+    // read from the C library's local time once, at the first call, and kept
+    // for the life of the process. A fixed offset (tests) takes its place
+    // until useDeviceUtcOffset().
+    static int32_t utcOffsetSeconds();
+    static void setFixedUtcOffsetSeconds(int32_t seconds);
+    static void useDeviceUtcOffset();
+    // The offset the C library's local time has at ms since 1970, also
+    // where a 32-bit time_t cannot hold ms (after January 2038); 0 when the
+    // C library has no answer.
+    static int32_t deviceUtcOffsetAt(int64_t ms);
 };
 
 // Stands in for arc4random() and rand(). Seedable; tests can script the next

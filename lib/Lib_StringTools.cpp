@@ -65,25 +65,29 @@ std::string formatValue(const char* format, ...) {
     return std::string(big.data(), static_cast<size_t>(n));
 }
 
+// In whole tenths, exact on every target (float arithmetic made 1000 read
+// "0.9K" where floats are wider). Places past the first decimal are zeros;
+// with no decimal places the tenths round half away from zero.
 std::string scienceText(unsigned long long magnitude, bool negative, const std::string& plain, int decimals) {
     if (magnitude < 1000ull) return plain;
-    const float m = static_cast<float>(magnitude);
-    float scaled;
+    unsigned long long tenths;
     const char* unit;
     if (magnitude < 1000000ull) {
-        scaled = std::trunc(m * 0.01f) * 0.1f;
+        tenths = magnitude / 100ull;
         unit = "K";
     } else if (magnitude < 1000000000ull) {
-        scaled = std::trunc(m / 100000.f) * 0.1f;
+        tenths = magnitude / 100000ull;
         unit = "M";
     } else {
-        scaled = std::trunc(m / 100000000.f) * 0.1f;
+        tenths = magnitude / 100000000ull;
         unit = "KM";
     }
-    if (negative) scaled = -scaled;
     // A negative or huge precision is not a valid printf conversion.
-    int places = decimals < 0 ? 0 : (decimals > 9 ? 9 : decimals);
-    return formatValue("%.*f%s", places, static_cast<double>(scaled), unit);
+    const int places = decimals < 0 ? 0 : (decimals > 9 ? 9 : decimals);
+    const char* sign = negative ? "-" : "";
+    if (places == 0) return formatValue("%s%llu%s", sign, (tenths + 5ull) / 10ull, unit);
+    return formatValue("%s%llu.%llu%.*s%s", sign, tenths / 10ull, tenths % 10ull, places - 1, "00000000",
+                       unit);
 }
 
 template <class T>

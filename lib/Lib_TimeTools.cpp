@@ -1,6 +1,5 @@
 #include "lib/Lib_TimeTools.h"
 
-#include <ctime>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -13,8 +12,6 @@
 namespace Pelorin {
 
 namespace {
-
-__extension__ typedef __int128 Wide;
 
 constexpr long long kMsPerDay = 86400000LL;
 // Days from 1601-01-01, the start of a 400-year cycle, to 1970-01-01.
@@ -35,14 +32,21 @@ long long leapYearsUpTo(long long y) {
     return y / 4 - y / 100 + y / 400;
 }
 
-long long clampToLongLong(Wide v) {
-    if (v > std::numeric_limits<long long>::max()) return std::numeric_limits<long long>::max();
-    if (v < std::numeric_limits<long long>::min()) return std::numeric_limits<long long>::min();
-    return static_cast<long long>(v);
+constexpr long long kLongLongMax = std::numeric_limits<long long>::max();
+constexpr long long kLongLongMin = std::numeric_limits<long long>::min();
+
+// Exact on every target: an overflow can only go past the limit on the side
+// of the second operand's sign.
+long long saturatingAdd(long long a, long long b) {
+    long long sum;
+    if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? kLongLongMin : kLongLongMax;
+    return sum;
 }
 
-long long saturatingAdd(long long a, long long b) {
-    return clampToLongLong(static_cast<Wide>(a) + b);
+long long saturatingSub(long long a, long long b) {
+    long long difference;
+    if (__builtin_sub_overflow(a, b, &difference)) return b < 0 ? kLongLongMax : kLongLongMin;
+    return difference;
 }
 
 int monthNumber(const std::string& name) {
@@ -131,9 +135,19 @@ long long Lib_MyTime::VELDRAN_toKjhgfdTimestamp() const {
     long long days = 365 * (y - 1970) + leapYearsUpTo(y - 1) - leapYearsUpTo(1969) +
                      kCumulativeDays[monthIndex] + (static_cast<long long>(day) - 1) +
                      ((isLeapYear(y) && monthIndex > 1) ? 1 : 0);
-    Wide total = static_cast<Wide>(days) * kMsPerDay + static_cast<Wide>(hour) * 3600000 +
-                 static_cast<Wide>(minute) * 60000 + static_cast<Wide>(second) * 1000 + millisecond;
-    return clampToLongLong(total);
+    // The time of day fits whatever the int fields hold. Folding its whole
+    // days into the day count leaves a remainder in [0, one day), so the sum
+    // overflows only when the exact result lies past the limit, and only
+    // upwards: the day count is at least INT_MIN days.
+    long long rest = static_cast<long long>(hour) * 3600000 + static_cast<long long>(minute) * 60000 +
+                     static_cast<long long>(second) * 1000 + millisecond;
+    const long long restDays = floorDiv(rest, kMsPerDay);
+    days += restDays;
+    rest -= restDays * kMsPerDay;
+    long long total;
+    if (__builtin_mul_overflow(days, kMsPerDay, &total) || __builtin_add_overflow(total, rest, &total))
+        return days < 0 ? kLongLongMin : kLongLongMax;
+    return total;
 }
 
 void Lib_MyTime::VELDRAN_setKjhgfdTime(long long milliseconds) {
@@ -202,24 +216,9 @@ std::atomic<long long> Lib_TimeTools::g_nTimeDiffent{0};
 Lib_NetTimeCallback Lib_TimeTools::g_pGetNetCallback;
 
 Lib_MyTime Lib_TimeTools::VELDRAN_getKjhgfdLocalTimes() {
-    const long long now = eng::Clock::nowMs();
-    const long long seconds = floorDiv(now, 1000);
-    Lib_MyTime t;
-    std::tm fields{};
-    auto whole = static_cast<std::time_t>(seconds);
-    // gmtime_r: this runs on Java threads as well as the game thread.
-    if (gmtime_r(&whole, &fields)) {
-        t.year = fields.tm_year + 1900;
-        t.month = fields.tm_mon + 1;
-        t.day = fields.tm_mday;
-        t.hour = fields.tm_hour;
-        t.minute = fields.tm_min;
-        t.second = fields.tm_sec;
-        t.millisecond = static_cast<int>(now - seconds * 1000);
-    } else {
-        t.VELDRAN_setKjhgfdTime(now);
-    }
-    return t;
+    // Our own 64-bit calendar, not the C library's time_t, which is 32 bits
+    // wide on 32-bit Android and ends in January 2038.
+    return Lib_MyTime(eng::Clock::nowMs());
 }
 
 long long Lib_TimeTools::VELDRAN_getKjhgfdLocalTimestamp() {
@@ -289,7 +288,7 @@ void Lib_TimeTools::VELDRAN_getKjhgfdNetTimeCallback(eng::HttpClient* client, en
     }
     const long long networkMs = network.VELDRAN_toKjhgfdTimestamp();
     const long long localMs = VELDRAN_getKjhgfdLocalTimestamp();
-    const long long difference = clampToLongLong(static_cast<Wide>(networkMs) - localMs);
+    const long long difference = saturatingSub(networkMs, localMs);
     g_nTimeDiffent.store(difference, std::memory_order_relaxed);
     callKept(true, difference);
 }

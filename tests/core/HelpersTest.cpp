@@ -64,6 +64,27 @@ TEST_F(ClockTest, DateAndMillisecondsFollowTheEngineClock) {
     EXPECT_EQ(getCurrentTimeMills(), 1709640000000ULL);
 }
 
+TEST_F(ClockTest, TheDateIsTheLocalDayAtTheDevicesOffset) {
+    struct Case {
+        long long ms;
+        int offset;  // seconds east of UTC
+        const char* date;
+    } cases[] = {
+        {1709640000000LL + 8 * 3600000LL, 9 * 3600, "2024-03-06"},    // 20:00 UTC in UTC+9
+        {1709640000000LL - 10 * 3600000LL, -5 * 3600, "2024-03-04"},  // 02:00 UTC in UTC-5
+        {1709640000000LL, 0, "2024-03-05"},
+        {2147483648000LL, 0, "2038-01-19"},  // where a 32-bit time_t wraps to 1901
+        {2147483648000LL, -4 * 3600, "2038-01-18"},
+        {4294967296000LL, 0, "2106-02-07"},
+        {0, -3600, "1969-12-31"},
+    };
+    for (const Case& c : cases) {
+        eng::Clock::setFixedMs(c.ms);
+        eng::Clock::setFixedUtcOffsetSeconds(c.offset);
+        EXPECT_EQ(getCurrentDate(), c.date) << c.ms << " at " << c.offset;
+    }
+}
+
 TEST_F(ClockTest, SoundThrottleGap) {
     auto* sound = SoundEffectHelper::create();
     const int64_t start = eng::Clock::nowMs();

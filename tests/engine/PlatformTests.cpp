@@ -1,11 +1,13 @@
-// Files, the user-default store and notifications.
+// Files, the user-default store, notifications and the zone offset of the clock.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Notification.h"
+#include "engine/Platform.h"
 #include "engine/UserDefault.h"
 #include "tests/support/EngineFixture.h"
 
@@ -499,3 +502,30 @@ TEST_F(PlatformTest, AnObserverWithASenderHearsOnlyThatSender) {
 }
 
 }  // namespace
+
+// The zone's offset, read through the C library, also where a 32-bit time_t
+// ends: summer time still begins on the day the zone's rule gives.
+TEST(DeviceUtcOffsetTest, TheZonesOffsetAlsoPast2038) {
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    struct Case {
+        long long ms;
+        int offset;
+    } cases[] = {
+        {1704067200000LL, 3600},         // 2024-01-01
+        {1719792000000LL, 7200},         // 2024-07-01
+        {2147483648000LL, 3600},         // 2038-01-19 03:14:08 UTC
+        {2216250000000LL - 1000, 3600},  // 2040-03-25 00:59:59 UTC
+        {2216250000000LL, 7200},         // 2040-03-25 01:00:00 UTC, summer time
+        {2224713600000LL, 7200},         // 2040-07-01
+        {4078429200000LL, 7200},         // 2099-03-29 01:00:00 UTC
+    };
+    for (const Case& c : cases) EXPECT_EQ(eng::Clock::deviceUtcOffsetAt(c.ms), c.offset) << c.ms;
+    if (before)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}

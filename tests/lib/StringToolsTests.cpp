@@ -120,11 +120,37 @@ TEST(StringTools, ScienceStringCutsToOneDecimal) {
     for (const auto& c : cases)
         EXPECT_EQ(Lib_StringTools::VELDRAN_toKjhgfdScienceString(c.value, 1), c.expected);
     EXPECT_EQ(Lib_StringTools::VELDRAN_toKjhgfdScienceString(INT_MIN, 1), "-2.1KM");
-    const std::string lowest = Lib_StringTools::VELDRAN_toKjhgfdScienceString(LLONG_MIN, 1);
-    EXPECT_EQ(lowest.front(), '-');
-    EXPECT_EQ(lowest.substr(lowest.size() - 2), "KM");
-    EXPECT_EQ(Lib_StringTools::VELDRAN_toKjhgfdScienceString(1500, 0), "2K");
-    EXPECT_EQ(Lib_StringTools::VELDRAN_toKjhgfdScienceString(1500u, 3), "1.500K");
+    EXPECT_EQ(Lib_StringTools::VELDRAN_toKjhgfdScienceString(LLONG_MIN, 1), "-9223372036.8KM");
+    EXPECT_EQ(Lib_StringTools::VELDRAN_toKjhgfdScienceString(LLONG_MAX, 1), "9223372036.8KM");
+    EXPECT_EQ(Lib_StringTools::VELDRAN_toKjhgfdScienceString(4294967295u, 1), "4.2KM");
+}
+
+TEST(StringTools, ScienceStringIsExactAtEveryStepAndPrecision) {
+    // Every tenth from 1.0K to 999.9K, as decimal arithmetic gives it.
+    for (int m = 1000; m < 1000000; m += 100) {
+        const std::string expected = std::to_string(m / 1000) + "." + std::to_string(m / 100 % 10) + "K";
+        ASSERT_EQ(Lib_StringTools::VELDRAN_toKjhgfdScienceString(m, 1), expected) << m;
+        ASSERT_EQ(Lib_StringTools::VELDRAN_toKjhgfdScienceString(m + 99, 1), expected) << m + 99;
+    }
+    struct Case {
+        long long value;
+        int decimals;
+        std::string expected;
+    } cases[] = {
+        {1500, 0, "2K"},
+        {2500, 0, "3K"},
+        {1400, 0, "1K"},
+        {-2500, 0, "-3K"},
+        {1500, 3, "1.500K"},
+        {1500, -1, "2K"},
+        {1500, 12, "1.500000000K"},
+        {999999999, 1, "999.9M"},
+        {1000000, 2, "1.00M"},
+        {1000000000, 1, "1.0KM"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lib_StringTools::VELDRAN_toKjhgfdScienceString(c.value, c.decimals), c.expected)
+            << c.value << " with " << c.decimals;
 }
 
 TEST(StringTools, ThousandsSeparators) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <limits>
 #include <string>
 #include <vector>
@@ -31,6 +30,26 @@ void expectFields(const Lib_MyTime& t, const Lib_MyTime& e) {
     EXPECT_EQ(t.millisecond, e.millisecond);
 }
 
+// The reference calendar: days since 1970 to a civil date through eras of 400
+// years that start on 1 March, in 64-bit arithmetic, so it does not depend on
+// the width of the C library's time_t.
+Lib_MyTime referenceTime(long long ms) {
+    const long long kDay = 86400000LL;
+    long long z = ms / kDay - (ms % kDay < 0 ? 1 : 0);
+    const long long rest = (ms % kDay + kDay) % kDay;
+    z += 719468;  // days from 0000-03-01 to 1970-01-01
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    return makeTime(static_cast<int>(year), month, static_cast<int>(doy - (153 * mp + 2) / 5 + 1),
+                    static_cast<int>(rest / 3600000), static_cast<int>(rest / 60000 % 60),
+                    static_cast<int>(rest / 1000 % 60), static_cast<int>(rest % 1000));
+}
+
 }  // namespace
 
 TEST(CalendarTime, TimestampsBothWays) {
@@ -47,6 +66,9 @@ TEST(CalendarTime, TimestampsBothWays) {
         {makeTime(2100, 3, 1), 4107542400000LL},  // 2100 is no leap year
         {makeTime(2023, 1, 15, 6, 7, 8, 999), 1673762828999LL},
         {makeTime(1972, 12, 31, 23, 59, 59), 94694399000LL},
+        // Past the ends of a 32-bit time_t, signed and unsigned.
+        {makeTime(2038, 1, 19, 3, 14, 8), 2147483648000LL},
+        {makeTime(2106, 2, 7, 6, 28, 16), 4294967296000LL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time.VELDRAN_toKjhgfdString());
@@ -55,7 +77,7 @@ TEST(CalendarTime, TimestampsBothWays) {
     }
 }
 
-TEST(CalendarTime, EveryDayRoundTripsAndMatchesTheCLibrary) {
+TEST(CalendarTime, EveryDayRoundTripsAndMatchesTheReference) {
     // Seven hours and a bit past midnight, to exercise every field.
     const long long offset = 7 * 3600000LL + 12 * 60000 + 34 * 1000 + 567;
     for (long long day = -800; day < 160000; ++day) {  // 1967 to 2408
@@ -64,27 +86,19 @@ TEST(CalendarTime, EveryDayRoundTripsAndMatchesTheCLibrary) {
         if (day >= 0) {
             ASSERT_EQ(t.VELDRAN_toKjhgfdTimestamp(), ms) << day;
         }
-        std::time_t secs = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
-        std::tm tm{};
-        gmtime_r(&secs, &tm);
-        ASSERT_EQ(t.year, tm.tm_year + 1900) << day;
-        ASSERT_EQ(t.month, tm.tm_mon + 1) << day;
-        ASSERT_EQ(t.day, tm.tm_mday) << day;
+        const Lib_MyTime e = referenceTime(ms);
+        ASSERT_EQ(t.year, e.year) << day;
+        ASSERT_EQ(t.month, e.month) << day;
+        ASSERT_EQ(t.day, e.day) << day;
     }
 }
 
-TEST(CalendarTime, ExtremeMillisecondsSplitLikeTheCLibrary) {
+TEST(CalendarTime, ExtremeMillisecondsSplitLikeTheReference) {
     const long long kMin = std::numeric_limits<long long>::min();
     const long long kMax = std::numeric_limits<long long>::max();
-    for (long long ms : {kMin, kMin + 1, kMin + 86'399'999, kMax, kMax - 86'399'999}) {
+    for (long long ms : {kMin, kMin + 1, kMin + 86'399'999, kMax, kMax - 86'399'999, -1LL}) {
         SCOPED_TRACE(ms);
-        const Lib_MyTime t(ms);
-        const long long rest = ((ms % 1000) + 1000) % 1000;
-        std::time_t secs = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
-        std::tm tm{};
-        ASSERT_NE(gmtime_r(&secs, &tm), nullptr);
-        expectFields(t, makeTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                                 tm.tm_sec, static_cast<int>(rest)));
+        expectFields(Lib_MyTime(ms), referenceTime(ms));
     }
 }
 
@@ -131,6 +145,11 @@ TEST(CalendarTime, DeviceTimeFollowsTheClockPlusTheLearnedDifference) {
     EXPECT_EQ(Lib_TimeTools::VELDRAN_getKjhgfdTimestamp(), 1797816825123LL);
     expectFields(Lib_TimeTools::VELDRAN_getKjhgfdNowTime(), makeTime(2026, 12, 21, 1, 33, 45, 123));
     Lib_TimeTools::g_nTimeDiffent = 0;
+
+    // Where a 32-bit time_t wraps to 1901.
+    eng::Clock::setFixedMs(2147483648000LL);
+    expectFields(Lib_TimeTools::VELDRAN_getKjhgfdLocalTimes(), makeTime(2038, 1, 19, 3, 14, 8, 0));
+    EXPECT_EQ(Lib_TimeTools::VELDRAN_getKjhgfdLocalTimestamp(), 2147483648000LL);
 }
 
 // The answer handler fed with hand-made responses. The request's address is

@@ -93,6 +93,7 @@ void EngineTest::SetUp() {
     eng::Audio::getInstance()->reset();
     eng::NotificationCenter::getInstance()->reset();
     eng::Clock::setFixedMs(1'790'000'000'000);
+    eng::Clock::useDeviceUtcOffset();
     eng::Random::clearScript();
     eng::Random::seed(12345);
     writable_ = makeTempDir();
