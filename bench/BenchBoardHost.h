@@ -56,10 +56,10 @@ public:
             if (box->getBoxBg()) box->getBoxBg()->removeFromParent();
             box->removeFromParent();
         }
-        auto* data = DataManager::getInstance();
-        data->setCurLevel(level);
-        if (!goals) goals = data->getCurLevelConfig()->get<eng::Array>("candyTarget");
-        data->setCandyTarget(goals ? goals : eng::Array::create());
+        auto* game = DataManager::getInstance();
+        game->setCurLevel(level);
+        if (!goals) goals = game->getCurLevelConfig()->get<eng::Array>("candyTarget");
+        game->setCandyTarget(goals ? goals : eng::Array::create());
         host.popups.clear();
         box = Box::create(eng::Rect(0, 200, 720, 720), &host, 2);
         host.layer->addChild(box.get(), Box::kBoxZ);

@@ -45,6 +45,7 @@ public:
     static Box* create(const eng::Rect& rect, BoxHost* layer, int unused);
     ~Box() override;
 
+    using eng::Node::init;  // the engine's own stays reachable, not hidden
     virtual bool init(const eng::Rect& rect, BoxHost* layer, int unused);
     virtual eng::Rect getRect() const { return rect_; }
     virtual eng::Array* getContent() const { return content_.get(); }

@@ -66,8 +66,8 @@ void BoxRepairPart::refreshLayout() {
     }
 }
 
-int BoxRepairPart::indexOf(const MyTile* cell) const {
-    return cell->getX() + cell->getY() * width_;
+size_t BoxRepairPart::indexOf(const MyTile* cell) const {
+    return static_cast<size_t>(cell->getX() + cell->getY() * width_);
 }
 
 void BoxRepairPart::update(float dt) {

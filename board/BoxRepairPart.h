@@ -26,6 +26,7 @@ public:
 
     static BoxRepairPart* create(Box* box);
     ~BoxRepairPart() override = default;
+    using eng::Node::init;  // the engine's own stays reachable, not hidden
     bool init(Box* box);
 
     void update(float dt) override;
@@ -95,7 +96,7 @@ private:
     eng::Ref<eng::Array> fallen_;
     float cell_ = 70.f;
 
-    int indexOf(const MyTile* cell) const;
+    size_t indexOf(const MyTile* cell) const;
     bool isMoved(const MyTile* cell) const { return moved_[indexOf(cell)] != 0; }
     void markMoved(MyTile* cell);
     void clearLists();

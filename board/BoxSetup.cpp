@@ -272,7 +272,7 @@ eng::Array* Box::initGuideTile() {
 }
 
 bool Box::isMatchedForeCandy(CandyType kind, int col, int row) const {
-    auto lines = [this, kind](MyTile* far, MyTile* near) {
+    auto lines = [kind](MyTile* far, MyTile* near) {
         if (!far || far->getItemType() != kItemFruit || !far->getCandy() ||
             far->getCandy()->getCandyType() != kind)
             return false;

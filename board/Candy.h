@@ -27,6 +27,7 @@ public:
     static Candy* create(CandyType kind, BombType bomb, bool dirty);
     ~Candy() override;
 
+    using eng::Sprite::init;  // the engine's own stays reachable, not hidden
     virtual bool init(CandyType kind, BombType bomb, bool dirty);
     virtual bool getIsFallCompleted() const { return isFallCompleted_; }
     virtual void setIsFallCompleted(bool v) { isFallCompleted_ = v; }

@@ -12,6 +12,7 @@ public:
 
     // One hit; answers the type that remains, 0 when the cover is gone.
     virtual CoverType disappear();
+    using eng::Sprite::init;  // the engine's own stays reachable, not hidden
     virtual bool init(CoverType type);
     virtual CoverType getCoverType() const { return coverType_; }
 

@@ -93,6 +93,7 @@ class BottomTile : public eng::Node {
 public:
     static BottomTile* create(BottomType type);
     ~BottomTile() override = default;
+    using eng::Node::init;  // the engine's own stays reachable, not hidden
     virtual bool init(BottomType type);
 
     // Registers the block whose lower-left cell is (column, row) and puts

@@ -20,6 +20,7 @@ public:
     // A hit that a hard obstacle takes from the board or its cell; answers
     // the seconds its animation needs.
     virtual float influencedBySurrounding();
+    using eng::Sprite::init;  // the engine's own stays reachable, not hidden
     virtual bool init(ObstructType type);
     virtual void onDisappearAnimEnd();
     virtual ObstructType getBlockType() const { return blockType_; }

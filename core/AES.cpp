@@ -149,7 +149,8 @@ template <int NB>
 void AES::encryptWords(const uint8_t* in, uint8_t* out) const {
     const Tables& t = tables();
     using S = Shift<NB>;
-    uint32_t s[NB], a[NB];
+    constexpr size_t kWords = NB;
+    uint32_t s[kWords], a[kWords];
     for (int j = 0; j < NB; ++j) s[j] = load(in + 4 * j) ^ encKeys_[0][j];
     for (int r = 1; r < rounds_; ++r) {
         for (int j = 0; j < NB; ++j)
@@ -170,7 +171,8 @@ template <int NB>
 void AES::decryptWords(const uint8_t* in, uint8_t* out) const {
     const Tables& t = tables();
     using S = Shift<NB>;
-    uint32_t s[NB], a[NB];
+    constexpr size_t kWords = NB;
+    uint32_t s[kWords], a[kWords];
     for (int j = 0; j < NB; ++j) s[j] = load(in + 4 * j) ^ decKeys_[0][j];
     for (int r = 1; r < rounds_; ++r) {
         for (int j = 0; j < NB; ++j)

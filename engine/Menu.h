@@ -186,7 +186,6 @@ public:
 private:
     std::vector<Ref<MenuItem>> subItems_;
     size_t index_ = 0;
-    bool hasShown_ = false;
 };
 
 class Menu : public Layer {

@@ -56,7 +56,7 @@ bool HelpLayer::initInner() {
         const std::string text = std::to_string(p) + "/" + std::to_string(kPageCount);
         VQLabelAtlas* counter =
             VQLabelAtlas::create(text, "number_candys.png", glyphW, glyphH, kCounterFirstChar);
-        counters_[p - 1] = counter;
+        counters_[static_cast<size_t>(p - 1)] = counter;
         if (!counter) continue;
         counter->setPosition(bg.width * 0.46f, bg.height * 0.13f);
         counter->setVisible(p == 1);

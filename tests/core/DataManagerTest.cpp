@@ -216,7 +216,7 @@ TEST_F(DataManagerTest, CoinsAreStoredPostedAndNeverNegative) {
     dm()->takeCurCoins(50);
     EXPECT_EQ(dm()->getCurCoins(), 0u);
     size_t posts = 0;
-    for (auto& p : nc->posts()) posts += p.name == "CoinNumberChanged" && !p.object ? 1 : 0;
+    for (auto& p : nc->posts()) posts += p.name == "CoinNumberChanged" && !p.object ? 1u : 0u;
     EXPECT_EQ(posts, 3u);
 
     dm()->giveCurCoinsToDatabase(42);

@@ -24,7 +24,7 @@ using Pelorin::Lib_PayJni;
 namespace {
 
 // Sells coin packs as the coin shop does.
-class ShopStandIn : public Pelorin::Lib_PayListener {
+class ShopStandIn final : public Pelorin::Lib_PayListener {
 public:
     void payResult(int goodId, bool ok) override {
         ++answers;

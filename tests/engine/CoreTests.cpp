@@ -120,20 +120,20 @@ public:
 // still held all of its own bytes each time.
 template <class P>
 bool objectsKeepTheirBytes(unsigned char first) {
-    auto markOf = [first](int i) { return static_cast<unsigned char>(first + i); };
+    auto markOf = [first](size_t i) { return static_cast<unsigned char>(first + i); };
     std::vector<P*> made;
-    for (int i = 0; i < 64; ++i) made.push_back(new P(markOf(i)));
+    for (size_t i = 0; i < 64; ++i) made.push_back(new P(markOf(i)));
     bool intact = true;
-    for (int i = 0; i < 64; ++i) intact = intact && made[i]->intact(markOf(i));
-    for (int i = 0; i < 64; i += 2) made[i]->release();
-    for (int i = 0; i < 64; i += 2) made[i] = new P(static_cast<unsigned char>(0xA0 + i));
-    for (int i = 0; i < 64; ++i)
+    for (size_t i = 0; i < 64; ++i) intact = intact && made[i]->intact(markOf(i));
+    for (size_t i = 0; i < 64; i += 2) made[i]->release();
+    for (size_t i = 0; i < 64; i += 2) made[i] = new P(static_cast<unsigned char>(0xA0 + i));
+    for (size_t i = 0; i < 64; ++i)
         intact = intact && made[i]->intact(i % 2 ? markOf(i) : static_cast<unsigned char>(0xA0 + i));
     std::thread([&made] {
         for (P* p : made) p->release();
     }).join();
-    for (int i = 0; i < 64; ++i) made[i] = new P(markOf(i));
-    for (int i = 0; i < 64; ++i) intact = intact && made[i]->intact(markOf(i));
+    for (size_t i = 0; i < 64; ++i) made[i] = new P(markOf(i));
+    for (size_t i = 0; i < 64; ++i) intact = intact && made[i]->intact(markOf(i));
     for (P* p : made) p->release();
     return intact;
 }

@@ -266,7 +266,8 @@ TEST_F(DailyMissionTest, TheShopAndVideoRowsOpenTheMapsPopupsOfThoseTags) {
         } else {
             ASSERT_EQ(map_->getChildrenCount(), before + 1);
             eng::Node* opened = map_->getChildren().back();
-            EXPECT_EQ(typeid(*opened), typeid(*sample.get()));
+            const eng::Node& made = *sample.get();
+            EXPECT_EQ(typeid(*opened), typeid(made));
             EXPECT_EQ(opened->getLocalZOrder(), panel->getLocalZOrder());
             EXPECT_EQ(opened->getTag(), eng::Node::kInvalidTag);
             fmtest::stepSeconds(0.5f);

@@ -16,7 +16,7 @@ protected:
     static eng::MenuItem* button(HelpLayer* help, int index) {
         for (eng::Node* child : help->getLayerBG()->getChildren())
             if (auto* menu = dynamic_cast<eng::Menu*>(child))
-                return dynamic_cast<eng::MenuItem*>(menu->getChildren().at(index));
+                return dynamic_cast<eng::MenuItem*>(menu->getChildren().at(static_cast<size_t>(index)));
         return nullptr;
     }
 };

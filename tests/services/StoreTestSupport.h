@@ -107,6 +107,8 @@ struct Received {
 
 class RecordingListener : public Pelorin::Lib_PayListener {
 public:
+    // Tests derive from it and own it through unique_ptr.
+    virtual ~RecordingListener() = default;
     void payResult(int goodId, bool ok) override { received.push_back({goodId, ok}); }
     std::vector<Received> received;
 };

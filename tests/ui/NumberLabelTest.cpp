@@ -70,8 +70,9 @@ TEST_F(NumberLabelTest, CountsOneUnitPerStepThenGoesIdle) {
     ASSERT_EQ(seen.size(), 5u);
     for (int k = 1; k <= 5; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(seen[k - 1].first, k);
-        EXPECT_NEAR(seen[k - 1].second, 0.04f * k, kFrame + 1e-4f);
+        const auto& tick = seen[static_cast<size_t>(k - 1)];
+        EXPECT_EQ(tick.first, k);
+        EXPECT_NEAR(tick.second, 0.04f * k, kFrame + 1e-4f);
     }
     EXPECT_EQ(l->getString(), "5");
     EXPECT_EQ(l->getShownNumber(), 5);
