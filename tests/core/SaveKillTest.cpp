@@ -19,11 +19,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UserDefault.h"
 #include "tests/core/CoreFixture.h"
+#include "tests/support/Emulator.h"
 
 namespace {
 
@@ -37,6 +39,13 @@ struct Survivor {
 // `afterDurable`, else from its start), then kills it; answers the last
 // values a durable point showed (zero when none did).
 Survivor runAndKill(const std::string& dir, int lifeMs, bool afterDurable, unsigned seed) {
+    // Made before the fork: the child only execs.
+    std::vector<std::string> words = fmtest::emulatorWords();
+    for (const char* w : {FM_KILL_CHILD_BIN, dir.c_str(), FM_ASSETS_DIR}) words.emplace_back(w);
+    words.push_back(std::to_string(seed));
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) return {};
     const pid_t pid = fork();
@@ -44,9 +53,7 @@ Survivor runAndKill(const std::string& dir, int lifeMs, bool afterDurable, unsig
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        const std::string seedText = std::to_string(seed);
-        execl(FM_KILL_CHILD_BIN, FM_KILL_CHILD_BIN, dir.c_str(), FM_ASSETS_DIR, seedText.c_str(),
-              static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(out[1]);

@@ -13,6 +13,7 @@
 
 #include "core/DataSaver.h"
 #include "core/Engypter.h"
+#include "tests/support/Emulator.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -23,8 +24,8 @@ struct FlowRun {
 };
 
 FlowRun runFlow(const std::string& data, int levels, const std::string& more = "") {
-    const std::string cmd = std::string(FM_HOST_BIN) + " --levels " + std::to_string(levels) + " --data " +
-                            data + " --seed 1 --clock 1790000000000 " + more + " 2>/dev/null";
+    const std::string cmd = fmtest::shellProgram(FM_HOST_BIN) + " --levels " + std::to_string(levels) +
+                            " --data " + data + " --seed 1 --clock 1790000000000 " + more + " 2>/dev/null";
     FlowRun r;
     FILE* out = popen(cmd.c_str(), "r");
     if (!out) return r;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Emulator.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -26,7 +27,7 @@ struct Played {
 Played runHost(const std::string& args, bool withLog, const std::string& folder = "",
                const std::string& env = "") {
     std::string cmd = (folder.empty() ? "" : "cd '" + folder + "' && ") + env + " " +
-                      std::string(FM_HOST_BIN) + " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
+                      fmtest::shellProgram(FM_HOST_BIN) + " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
     Played p;
     FILE* out = popen(cmd.c_str(), "r");
     if (!out) return p;
@@ -167,6 +168,7 @@ bool spriteAt(const Played& p, const std::string& frame, float& x, float& y) {
 }
 
 TEST(HostPlayTest, WithTheJavaSideTheLevelPlaysTheSame) {
+    FM_SKIP_JAVA_UNDER_EMULATION();
     Played plain = playLevel(1);
     Played java = runHost("--play 1 --seed 1 --clock 1790000000000 --java", false);
     ASSERT_EQ(java.status, 0);
@@ -174,6 +176,7 @@ TEST(HostPlayTest, WithTheJavaSideTheLevelPlaysTheSame) {
 }
 
 TEST(HostPlayTest, TheBannerHeightComesFromTheJavaSideInDesignUnits) {
+    FM_SKIP_JAVA_UNDER_EMULATION();
     // 720x1280 on the 852x1136 design: the vertical scale is 1280 / 1136.
     const float scaleY = 1280.f / 1136.f;
     const std::string dump = "--play 1 --seed 1 --time 0.5 --dump";
@@ -195,6 +198,7 @@ TEST(HostPlayTest, TheBannerHeightComesFromTheJavaSideInDesignUnits) {
 }
 
 TEST(HostPlayTest, WithTheJavaSideTheLaunchReadsOurShopDescription) {
+    FM_SKIP_JAVA_UNDER_EMULATION();
     const struct {
         const char* args;
         const char* started;
@@ -213,6 +217,7 @@ TEST(HostPlayTest, WithTheJavaSideTheLaunchReadsOurShopDescription) {
 // With --verbose every call the Java side takes is a line of its own, so a
 // policy shows in what it answers.
 TEST(HostPlayTest, VerboseShowsTheJavaSidesCalls) {
+    FM_SKIP_JAVA_UNDER_EMULATION();
     const std::string run = "--play 1 --seed 1 --clock 1790000000000 --java";
     const struct {
         const char* more;
@@ -259,6 +264,7 @@ TEST(HostPlayTest, TheJavaSidesOptionsAreChecked) {
 }
 
 TEST(HostPlayTest, ACoinPackIsBoughtOnTheMapThroughTheShopWithTheJavaSideAndFailsWithout) {
+    FM_SKIP_JAVA_UNDER_EMULATION();
     struct Case {
         const char* args;
         std::vector<std::string> said;  // in this order

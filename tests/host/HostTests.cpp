@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/engine/LoopbackHttpServer.h"
+#include "tests/support/Emulator.h"
 #include "tests/support/EngineFixture.h"
 
 extern char** environ;
@@ -41,7 +42,8 @@ protected:
     // Starts the host with these arguments and, besides this process's
     // environment, the variables given ("NAME=value"); -1 when it cannot.
     pid_t start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-        std::vector<std::string> all{FM_HOST_BIN};
+        std::vector<std::string> all = fmtest::emulatorWords();
+        all.push_back(FM_HOST_BIN);
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(const_cast<char*>(a.c_str()));

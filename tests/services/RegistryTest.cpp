@@ -62,6 +62,9 @@ TEST_F(Registry, AClassOfAnotherKindUnderThePlatformNameGivesNone) {
 // The shared library the app loads: its own registry, filled by its own
 // static initialisers, must answer the Android interface too.
 TEST(SharedLibrary, AnswersTheAndroidInterface) {
+#ifndef FM_GAME_LIBRARY
+    GTEST_SKIP() << "an app build's libfruitgame.so exports only its JNI entries";
+#else
     void* lib = dlopen(FM_GAME_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     // Pelorin::Lib_PayInterface::create()
@@ -73,6 +76,7 @@ TEST(SharedLibrary, AnswersTheAndroidInterface) {
     EXPECT_STREQ(typeid(*pay).name(), typeid(Pelorin::PayAndroid).name());
     delete pay;
     // Not closed: the library's registry stays reachable until the end.
+#endif
 }
 
 }  // namespace
