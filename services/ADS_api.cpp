@@ -191,19 +191,6 @@ void ADS_api::startRewardPoll() {
         scheduler.schedule([](float dt) { upAdReward(dt); }, g_pTimerNode, 0.f, false, kPollKey);
 }
 
-void ADS_api::resetForTest() {
-    {
-        std::lock_guard<std::mutex> lock(g_mutexOnMainUICallbacks);
-        g_mapOnMainUICallbacks.clear();
-    }
-    m_nVedioOutcome.store(0);
-    if (g_pTimerNode) {
-        eng::Director::getInstance()->getScheduler().unscheduleAllForTarget(g_pTimerNode);
-        g_pTimerNode->release();
-        g_pTimerNode = nullptr;
-    }
-}
-
 // ---- JNI entries ----
 
 extern "C" {

@@ -21,6 +21,10 @@ namespace eng {
 class Node;
 }
 
+namespace fmtest {
+struct AdsReset;
+}
+
 // The advertising networks, named after the Java methods that show them.
 enum ADS_PLATFORM_TYPE : int {
     ADS_Google = 0,
@@ -99,10 +103,10 @@ public:
     // Game thread: makes the poll node and schedules the poll, once.
     static void startRewardPoll();
 
-    // Tests: forgets the callables, a waiting outcome and the poll node.
-    static void resetForTest();
-
 private:
+    // The tests' reset between cases (tests/support/ServicesAccess.h).
+    friend struct fmtest::AdsReset;
+
     static std::mutex g_mutexOnMainUICallbacks;
     // id 0 the rewarded-video waterfall, id 1 the interstitial waterfall.
     static std::map<int, std::function<void(bool)>> g_mapOnMainUICallbacks;

@@ -18,10 +18,6 @@ std::string levelText(int level) {
 
 }  // namespace
 
-void QBLT_Analytics::setIsOpenAnalyticsForTest(bool open) {
-    m_bIsOpenAnalytics = open;
-}
-
 void QBLT_Analytics::useATool(ANALYTICS_TOOL tool, int amount) {
     if (!m_bIsOpenAnalytics || tool < 1 || tool > 8) return;
     Analytics_api::useATool_Umeng(kToolNames[tool - 1], 1, static_cast<double>(amount));

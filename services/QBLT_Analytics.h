@@ -3,6 +3,10 @@
 // the switch is off, and nothing in the game turns it on. Game thread only.
 #pragma once
 
+namespace fmtest {
+struct AnalyticsSwitch;
+}
+
 // The item of useATool.
 enum ANALYTICS_TOOL : int {
     ANALYTICS_TOOL_DigOne = 1,
@@ -44,9 +48,9 @@ public:
     static void payRealMoney(double cash, int coins);
     static void archievedLevel(int level);
 
-    // Tests only: the game never turns the reports on.
-    static void setIsOpenAnalyticsForTest(bool open);
-
 private:
+    // Never set by the game; only the tests turn the reports on
+    // (tests/support/ServicesAccess.h).
     static bool m_bIsOpenAnalytics;
+    friend struct fmtest::AnalyticsSwitch;
 };

@@ -8,6 +8,7 @@
 #include "services/UsageStats.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/support/FakeJava.h"
+#include "tests/support/ServicesAccess.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(ServiceCallsTest, ContactMailCarriesTheFarthestLevel) {
 TEST_F(ServiceCallsTest, CoinGiftsAreReportedAsBonusesWhenAnalyticsIsOn) {
     dm()->giveCurCoins(3);
     EXPECT_TRUE(UsageStats::records().empty());
-    QBLT_Analytics::setIsOpenAnalyticsForTest(true);
+    fmtest::AnalyticsSwitch::set(true);
     dm()->giveCurCoins(30);
     dm()->giveCurCoinsToDatabase(5);  // the plain store write is no gift
     EXPECT_EQ(UsageStats::records(), std::vector<std::string>{"bonus 30 10"});

@@ -12,6 +12,7 @@
 #include "services/QBLT_Analytics.h"
 #include "services/UsageStats.h"
 #include "tests/play/PlayTestSupport.h"
+#include "tests/support/ServicesAccess.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ TEST_F(BoosterTest, FiveMoreMovesCostThreeHundredAndAddTwentySecondsInTimeModes)
 }
 
 TEST_F(BoosterTest, PaidBoostersAreReportedAsToolsWithTheirPrice) {
-    QBLT_Analytics::setIsOpenAnalyticsForTest(true);
+    fmtest::AnalyticsSwitch::set(true);
     const struct {
         int kind;
         bool teaching;
@@ -286,7 +287,7 @@ TEST_F(BoosterTest, PaidBoostersAreReportedAsToolsWithTheirPrice) {
         EXPECT_EQ(UsageStats::records(), c.records);
         eng::Director::getInstance()->reset();
     }
-    QBLT_Analytics::setIsOpenAnalyticsForTest(false);
+    fmtest::AnalyticsSwitch::set(false);
     UsageStats::clearRecords();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Director.h"
 #include "services/QBLT_Advertise.h"
 #include "tests/services/AdsTestSupport.h"
+#include "tests/support/ServicesAccess.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ TEST_F(AdvertiseTest, OneNetworkRequestsShowOnlyThatNetwork) {
         {&QBLT_Advertise::WOLM_showRewardVideoAdsTest, 0, ADS_unity, {"showADSRewardVideo_unity"}},
     };
     for (const auto& c : cases) {
-        ADS_api::resetForTest();
+        fmtest::AdsReset::reset();
         java_.clear();
         c.request(c.platform);
         const int id = c.id;

@@ -8,6 +8,7 @@
 #include "services/UsageStats.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FakeJava.h"
+#include "tests/support/ServicesAccess.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ TEST_F(AnalyticsTest, NothingIsSentWhileTheSwitchIsOff) {
 }
 
 TEST_F(AnalyticsTest, ReportsWithTheSwitchOn) {
-    QBLT_Analytics::setIsOpenAnalyticsForTest(true);
+    fmtest::AnalyticsSwitch::set(true);
     for (const Report& r : reports()) {
         SCOPED_TRACE(r.name);
         UsageStats::clearRecords();

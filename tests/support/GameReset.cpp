@@ -8,6 +8,7 @@
 #include "services/Lib_PayManager.h"
 #include "services/QBLT_Analytics.h"
 #include "services/UsageStats.h"
+#include "tests/support/ServicesAccess.h"
 #endif
 #ifdef FM_TEST_HAS_CORE
 #include "core/DailyMissionManager.h"
@@ -23,8 +24,8 @@ namespace fmtest {
 
 void resetGameSingletons() {
 #ifdef FM_TEST_HAS_SERVICES
-    ADS_api::resetForTest();
-    QBLT_Analytics::setIsOpenAnalyticsForTest(false);
+    fmtest::AdsReset::reset();
+    fmtest::AnalyticsSwitch::set(false);
     UsageStats::clearRecords();
     Pelorin::Lib_GameAbout::purgeInstance();
     Pelorin::Lib_PayManager::VELDRAN_setKjhgfdFulfilment(nullptr);
