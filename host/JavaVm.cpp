@@ -217,21 +217,48 @@ std::string takeJournal(JNIEnv* env) {
     return takeText(env, text);
 }
 
-std::string startApp(JNIEnv* env) {
+namespace {
+
+// Calls the static method name of com.vask.desktop.App, which takes no
+// arguments, through call (the JNI call of its result type). Answers "" or
+// why it could not.
+template <class Call>
+std::string callApp(JNIEnv* env, const char* name, const char* signature, Call call) {
     jclass app = env->FindClass("com/vask/desktop/App");
-    jmethodID start = app ? env->GetStaticMethodID(app, "start", "()Ljava/lang/String;") : nullptr;
-    if (!start) {
+    jmethodID method = app ? env->GetStaticMethodID(app, name, signature) : nullptr;
+    std::string why;
+    if (!method) {
         env->ExceptionClear();
-        return "the jar has no com.vask.desktop.App.start()";
+        why = std::string("the jar has no com.vask.desktop.App.") + name + "()";
+    } else {
+        call(app, method);
+        if (env->ExceptionCheck()) {
+            env->ExceptionDescribe();
+            env->ExceptionClear();
+            why = std::string("com.vask.desktop.App.") + name + "() threw";
+        }
     }
-    auto answer = static_cast<jstring>(env->CallStaticObjectMethod(app, start));
-    if (env->ExceptionCheck()) {
-        env->ExceptionDescribe();
-        env->ExceptionClear();
-        return "com.vask.desktop.App.start() threw";
-    }
-    env->DeleteLocalRef(app);
-    return takeText(env, answer);
+    if (app) env->DeleteLocalRef(app);
+    return why;
+}
+
+}  // namespace
+
+std::string startApp(JNIEnv* env) {
+    jstring answer = nullptr;
+    const std::string why = callApp(env, "start", "()Ljava/lang/String;", [&](jclass app, jmethodID start) {
+        answer = static_cast<jstring>(env->CallStaticObjectMethod(app, start));
+    });
+    return why.empty() ? takeText(env, answer) : why;
+}
+
+std::string stopApp(JNIEnv* env) {
+    jboolean stopped = JNI_FALSE;
+    std::string why = callApp(env, "stop", "()Z", [&](jclass app, jmethodID stop) {
+        stopped = env->CallStaticBooleanMethod(app, stop);
+    });
+    if (why.empty() && !stopped) why = "a Java thread did not end within two seconds";
+    return why;
 }
 
 }  // namespace hostjava

@@ -44,4 +44,9 @@ std::string takeJournal(JNIEnv* env);
 // activity does on a phone. Answers "" or the reason it failed.
 std::string startApp(JNIEnv* env);
 
+// Runs the desktop app's stop on the thread that started it: the Java side's
+// own threads end, so that none calls into the library while the process's
+// static destructors run. Answers "" or the reason it failed.
+std::string stopApp(JNIEnv* env);
+
 }  // namespace hostjava

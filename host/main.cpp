@@ -720,6 +720,12 @@ int runGame(Options& opt, const std::vector<ScriptEvent>& events, long totalFram
         if (player == Player::Stuck) status = 4;
         if (opt.dump) std::fputs(api.fm_dump_scene(), out);
     }
+    // The Java side's threads end first: none may call into the game while it
+    // finishes or while the static destructors run.
+    if (java) {
+        const std::string why = hostjava::stopApp(java);
+        if (!why.empty()) say("--java: " + why);
+    }
     // Every save lands before its folder goes.
     const bool saved = api.fm_finish() != 0;
     showJournal();

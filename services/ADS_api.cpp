@@ -6,8 +6,10 @@
 #include "engine/Types.h"
 #include "services/QBLT_Advertise.h"
 
-std::mutex ADS_api::g_mutexOnMainUICallbacks;
-std::map<int, std::function<void(bool)>> ADS_api::g_mapOnMainUICallbacks;
+// Never destroyed (detachFromJava).
+std::mutex& ADS_api::g_mutexOnMainUICallbacks = *new std::mutex;
+std::map<int, std::function<void(bool)>>& ADS_api::g_mapOnMainUICallbacks =
+    *new std::map<int, std::function<void(bool)>>;
 std::atomic<int> ADS_api::m_nVedioOutcome{0};
 eng::Node* ADS_api::g_pTimerNode = nullptr;
 
@@ -165,6 +167,11 @@ void ADS_api::onMainUIThread(int id, bool flag) {
     }
     // Called unlocked: it makes Java calls that may take their time.
     if (fn) fn(flag);
+}
+
+void ADS_api::detachFromJava() {
+    std::lock_guard<std::mutex> lock(g_mutexOnMainUICallbacks);
+    g_mapOnMainUICallbacks.clear();
 }
 
 // ---- the rewarded-video outcome ----

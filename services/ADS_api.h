@@ -103,13 +103,19 @@ public:
     // Game thread: makes the poll node and schedules the poll, once.
     static void startRewardPoll();
 
+    // At the end (the host's fm_finish): forgets the callables, so that a
+    // Java UI thread that goes on calls none of them. The table and its lock
+    // are never destroyed: a call that comes in while the process's static
+    // destructors run finds the table empty, not freed.
+    static void detachFromJava();
+
 private:
     // The tests' reset between cases (tests/support/ServicesAccess.h).
     friend struct fmtest::AdsReset;
 
-    static std::mutex g_mutexOnMainUICallbacks;
+    static std::mutex& g_mutexOnMainUICallbacks;
     // id 0 the rewarded-video waterfall, id 1 the interstitial waterfall.
-    static std::map<int, std::function<void(bool)>> g_mapOnMainUICallbacks;
+    static std::map<int, std::function<void(bool)>>& g_mapOnMainUICallbacks;
     // 0 nothing waiting, 1 a video watched to its end, -1 one that was not.
     static std::atomic<int> m_nVedioOutcome;
     // Never shown; the target of the poll. Game thread only.

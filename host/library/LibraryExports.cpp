@@ -27,6 +27,7 @@
 #include "host/HostApi.h"
 #include "host/library/HostPlayer.h"
 #include "lib/Lib_TimeTools.h"
+#include "services/ADS_api.h"
 
 namespace {
 
@@ -243,6 +244,8 @@ const char* fm_game_command(const char* cmd) {
 }
 
 int fm_finish(void) {
+    // A Java UI thread that outlives the game calls none of its callables.
+    ADS_api::detachFromJava();
     // Before the host removes the data folder.
     const bool saved = eng::SaveWriter::instance().shutdown();
     // A release may pool further objects; they go in the next round.

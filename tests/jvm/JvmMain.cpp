@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "host/JavaVm.h"
 #include "tests/jvm/JvmSupport.h"
 
 namespace {
@@ -15,8 +16,19 @@ class JavaEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         std::string why;
-        if (!jvmtest::startJava(why)) FAIL() << "the Java side did not start: " << why;
+        vm_ = jvmtest::startJava(why);
+        if (!vm_) FAIL() << "the Java side did not start: " << why;
     }
+    // The Java side's threads end before the static destructors run.
+    void TearDown() override {
+        JNIEnv* env = nullptr;
+        if (!vm_ || vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return;
+        const std::string why = hostjava::stopApp(env);
+        EXPECT_EQ(why, "");
+    }
+
+private:
+    JavaVM* vm_ = nullptr;
 };
 
 }  // namespace

@@ -225,6 +225,22 @@ TEST_F(AdvertiseTest, UiThreadTableKeepsTheFirstCallablePerId) {
     EXPECT_TRUE(java_.calls().empty());
 }
 
+TEST_F(AdvertiseTest, AfterTheEndAUiThreadCallbackRunsNothing) {
+    QBLT_Advertise::WOLM_showChaPinAds(false);
+    java_.clear();
+    auto callBack = [] {
+        adstest::onOtherThread(
+            [] { Java_com_vask_ad_AdsApi_nativeOnMainUIThread(nullptr, nullptr, 1, JNI_FALSE); });
+    };
+    callBack();
+    EXPECT_EQ(java_.methods(kInterstitial).size(), 9u);
+    java_.clear();
+    // The host's fm_finish: a Java UI thread that goes on finds nothing to run.
+    ADS_api::detachFromJava();
+    callBack();
+    EXPECT_TRUE(java_.calls().empty());
+}
+
 TEST_F(AdvertiseTest, OneNetworkRequestsShowOnlyThatNetwork) {
     const struct {
         void (*request)(ADS_PLATFORM_TYPE);

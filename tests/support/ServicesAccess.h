@@ -4,8 +4,6 @@
 // includes this header reaches them; the library the app loads has neither.
 #pragma once
 
-#include <mutex>
-
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "services/ADS_api.h"
@@ -20,10 +18,7 @@ struct AnalyticsSwitch {
 struct AdsReset {
     // Forgets the callables, a waiting outcome and the poll node.
     static void reset() {
-        {
-            std::lock_guard<std::mutex> lock(ADS_api::g_mutexOnMainUICallbacks);
-            ADS_api::g_mapOnMainUICallbacks.clear();
-        }
+        ADS_api::detachFromJava();
         ADS_api::m_nVedioOutcome.store(0);
         if (ADS_api::g_pTimerNode) {
             eng::Director::getInstance()->getScheduler().unscheduleAllForTarget(ADS_api::g_pTimerNode);

@@ -10,6 +10,15 @@ package com.vask.desktop;
 public final class App {
     private App() {}
 
+    /**
+     * What the activity's end does: the UI thread and the worker stop, so
+     * that none calls the native library while the process ends. False when
+     * one did not stop in time.
+     */
+    public static boolean stop() {
+        return JavaThreads.stop();
+    }
+
     /** "" once the library is loaded, otherwise why the app could not start. */
     public static String start() {
         try {

@@ -51,6 +51,23 @@ public final class JavaThreads {
         }
     }
 
+    /**
+     * Ends both threads before the process does: work not yet started is
+     * dropped, and what runs is waited for, at most two seconds each. After
+     * it no thread of this side calls the native library. False when a
+     * thread did not end in time.
+     */
+    public static boolean stop() {
+        ui.shutdownNow();
+        worker.shutdownNow();
+        try {
+            return ui.awaitTermination(2, TimeUnit.SECONDS) && worker.awaitTermination(2, TimeUnit.SECONDS);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            return false;
+        }
+    }
+
     // A failure (a native method the library lacks, say) is noted and
     // printed, and the thread lives on.
     private static Runnable guarded(Runnable work) {
