@@ -227,8 +227,9 @@ TEST_F(HostTest, AnUnwritableDataFolderSaysSoOnceAndInTheLastLine) {
     fs::create_directories(data);
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(chmod(data.c_str(), 0555), 0);
-    std::vector<std::string> args = {FM_HOST_BIN, "--data",        data,     "--levels", "1",
-                                     "--clock",   "1790000000000", "--seed", "5"};
+    std::vector<std::string> args = fmtest::emulatorWords();
+    args.push_back(FM_HOST_BIN);
+    args.insert(args.end(), {"--data", data, "--levels", "1", "--clock", "1790000000000", "--seed", "5"});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -240,11 +241,15 @@ TEST_F(HostTest, AnUnwritableDataFolderSaysSoOnceAndInTheLastLine) {
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
         if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        // A build in a folder only its owner may enter (mktemp -d) is out of
+        // that user's reach.
+        if (root && access(FM_HOST_BIN, X_OK) != 0) _exit(125);
         execv(argv[0], argv.data());
         _exit(127);
     }
     const HostRun r = finish(pid);
     chmod(data.c_str(), 0755);
+    if (r.status == 125) GTEST_SKIP() << "user 65534 cannot reach " << FM_HOST_BIN << " to run it";
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("flow: 1 level played, ended on the map"), std::string::npos) << r.out;
     std::vector<std::string> about;
