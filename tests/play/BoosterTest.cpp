@@ -107,6 +107,8 @@ TEST_F(BoosterTest, ArmingDimsTheScreenStopsTheHintAndSlidesUpItsTipUntilDisarme
     Box* box = scene_->getBox();
     ASSERT_TRUE(box->isScheduled(&Box::onTimerTick));
     eng::LayerColor* dim = scene_->getDimLayer();
+    eng::MenuItem* close = scene_->getCloseTipButton();
+    const float closeY = close->getPositionY();
     float restY = 0.f;
     for (int kind = 1; kind <= 4; ++kind) {
         SCOPED_TRACE(kind);
@@ -120,14 +122,16 @@ TEST_F(BoosterTest, ArmingDimsTheScreenStopsTheHintAndSlidesUpItsTipUntilDisarme
         EXPECT_EQ(dim->getOpacity(), 200);
         const float rise = tip->getContentSize().height * 2.1f;
         EXPECT_NEAR(tip->getPositionY(), restY + rise, 0.01f);
-        EXPECT_TRUE(scene_->getCloseTipButton()->isEnabled());
+        EXPECT_NEAR(close->getPositionY(), closeY + rise, 0.01f);
+        EXPECT_TRUE(close->isEnabled());
 
         scene_->onBoosterTips(nullptr);
         EXPECT_TRUE(box->isScheduled(&Box::onTimerTick));
         fmtest::stepSeconds(0.5f);
         EXPECT_EQ(dim->getOpacity(), 50);
         EXPECT_NEAR(tip->getPositionY(), restY, 0.01f);
-        EXPECT_FALSE(scene_->getCloseTipButton()->isEnabled());
+        EXPECT_NEAR(close->getPositionY(), closeY, 0.01f);
+        EXPECT_FALSE(close->isEnabled());
         EXPECT_TRUE(scene_->getPauseButton()->isEnabled());
         EXPECT_TRUE(scene_->getHelpButton()->isEnabled());
     }
