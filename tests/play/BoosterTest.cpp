@@ -3,6 +3,10 @@
 // clear, and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "board/Box.h"
 #include "board/Candy.h"
 #include "board/MyTile.h"
@@ -58,12 +62,17 @@ TEST_F(BoosterTest, EachBoosterChargesItsPriceAndClearsWhenItsEffectIsOver) {
         ASSERT_NE(play(), nullptr);
         setCoins(100);
         press(c.kind);
+        const Candy* touched = cell(1, 1)->getCandy();
         tap(1, 1);
         EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 100u - static_cast<unsigned>(c.price));
         fmtest::stepSeconds(c.wait - 0.04f);
         EXPECT_TRUE(scene_->isScheduled(&PlayScene::clearBox));
         fmtest::stepSeconds(0.08f);
         EXPECT_FALSE(scene_->isScheduled(&PlayScene::clearBox));
+        // The touched fruit is gone, the board refilled and free again.
+        fmtest::stepSeconds(5.f);
+        EXPECT_NE(cell(1, 1)->getCandy(), touched);
+        EXPECT_FALSE(scene_->getBox()->getIsLocked());
         eng::Director::getInstance()->reset();
     }
     // Lessons give every booster away.
@@ -94,6 +103,13 @@ TEST_F(BoosterTest, TooFewCoinsOpenTheShopAndEnoughArmAndChargeOnLiftOff) {
     EXPECT_FALSE(scene_->getPauseButton()->isEnabled());
     EXPECT_FALSE(scene_->getHelpButton()->isEnabled());
     EXPECT_TRUE(scene_->getCoinButton()->isEnabled());
+    // Coins spent meanwhile: lifting charges and takes nothing, the booster stays armed.
+    DataManager::getInstance()->takeCurCoins(10);
+    tap(1, 1);
+    EXPECT_TRUE(scene_->getIsItemMode());
+    EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 10u);
+    EXPECT_FALSE(scene_->getBox()->getIsLocked());
+    DataManager::getInstance()->giveCurCoins(10);
     tap(1, 1);
     EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 4u);
     EXPECT_FALSE(scene_->getIsItemMode());
@@ -135,6 +151,14 @@ TEST_F(BoosterTest, ArmingDimsTheScreenStopsTheHintAndSlidesUpItsTipUntilDisarme
         EXPECT_TRUE(scene_->getPauseButton()->isEnabled());
         EXPECT_TRUE(scene_->getHelpButton()->isEnabled());
     }
+    // Applied, the booster puts its tip away too.
+    press(1);
+    fmtest::stepSeconds(0.5f);
+    tap(1, 1);
+    fmtest::stepSeconds(0.5f);
+    EXPECT_NEAR(scene_->getBoosterTip()->getPositionY(), restY, 0.01f);
+    EXPECT_NEAR(close->getPositionY(), closeY, 0.01f);
+    EXPECT_EQ(dim->getOpacity(), 50);
 }
 
 TEST_F(BoosterTest, ThePreviewCoversWhatTheBoosterTakesAndFollowsTheFinger) {
@@ -163,10 +187,18 @@ TEST_F(BoosterTest, ThePreviewCoversWhatTheBoosterTakesAndFollowsTheFinger) {
         for (auto [x, y] : c.first) EXPECT_TRUE(shining(x, y)) << x << "," << y;
         touch(TouchPhase::Moved, cellPoint(c.c2, c.r2));
         EXPECT_EQ(preview(), c.second);
-        // Off the board the preview goes, and lifting there charges nothing.
+        for (auto [x, y] : c.first)
+            if (std::find(c.second.begin(), c.second.end(), std::make_pair(x, y)) == c.second.end()) {
+                EXPECT_FALSE(shining(x, y)) << x << "," << y << " left behind";
+            }
+        // Off the board the preview goes and stops shining; it comes back only
+        // with a new touch, and lifting charges nothing.
         touch(TouchPhase::Moved, {5.f, 5.f});
         EXPECT_TRUE(preview().empty());
-        touch(TouchPhase::Ended, {5.f, 5.f});
+        for (auto [x, y] : c.second) EXPECT_FALSE(shining(x, y)) << x << "," << y;
+        touch(TouchPhase::Moved, cellPoint(c.c1, c.r1));
+        EXPECT_TRUE(preview().empty());
+        touch(TouchPhase::Ended, cellPoint(c.c1, c.r1));
         EXPECT_TRUE(scene_->getIsItemMode());
         EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 500u);
         scene_->onBoosterTips(nullptr);
@@ -192,11 +224,16 @@ TEST_F(BoosterTest, TheColourBoosterCostsThirtyTwoAndClearsAfter0_24s) {
     ASSERT_NE(play(), nullptr);
     setCoins(100);
     press(4);
-    tap(1, 0);  // every kind-3 fruit
+    // Down on a kind-3 fruit, lifted over a kind-5 one: every kind-5 fruit.
+    touch(TouchPhase::Began, cellPoint(1, 0));
+    touch(TouchPhase::Moved, cellPoint(0, 1));
+    touch(TouchPhase::Ended, cellPoint(0, 1));
     EXPECT_EQ(DataManager::getInstance()->getCurCoins(), 68u);
     EXPECT_TRUE(scene_->isScheduled(&PlayScene::clearBox));
     Box* box = scene_->getBox();
-    EXPECT_EQ(box->getReadyToRemoveTiles()->count(), 8u);
+    ASSERT_EQ(box->getReadyToRemoveTiles()->count(), 6u);
+    for (eng::Object* o : box->getReadyToRemoveTiles()->objects())
+        EXPECT_EQ(static_cast<MyTile*>(o)->getCandy()->getCandyType(), 5);
     fmtest::stepSeconds(0.2f);
     EXPECT_TRUE(scene_->isScheduled(&PlayScene::clearBox));
     fmtest::stepSeconds(0.06f);

@@ -1,6 +1,6 @@
 // Collected pieces: their flights to the goal icons and its stagger, the
 // score bar and its stars, the check mark, the add-move piece, bottom pieces
-// and fruit that is no goal.
+// and fruit that is no goal, and the gathered counts each start begins anew.
 #include <gtest/gtest.h>
 
 #include "board/Box.h"
@@ -220,6 +220,27 @@ TEST_F(GoalsTest, TheFrozenCoverGoalComesLastWithItsCount) {
     EXPECT_EQ(icons[1]->getTag(), kGoalIce);
     EXPECT_GT(icons[1]->getPositionX(), icons[0]->getPositionX());
     EXPECT_EQ(label(kGoalIce)->getString(), "12");
+    // A cleared cover flies to it as an ice picture.
+    report(kGoalIce, 1, {426.f, 500.f});
+    ASSERT_EQ(sprites("cover_ice.png").size(), 1u);
+    fmtest::stepSeconds(kLanding);
+    EXPECT_TRUE(sprites("cover_ice.png").empty());
+}
+
+TEST_F(GoalsTest, EachStartGathersFromNothingForItsOwnGoals) {
+    LevelText levelText;
+    levelText.goals = {{3, 30}, {6, 10}};
+    ASSERT_NE(play(levelText), nullptr);
+    DataManager* dm = DataManager::getInstance();
+    dm->setCandyGather(7, 6);
+    ASSERT_EQ(dm->getCandyGatherNum(6), 7);
+    // The same level again, as a retry starts it.
+    eng::Director::getInstance()->reset();
+    ASSERT_NE(start(), nullptr);
+    ASSERT_NE(dm->getCandyGather(), nullptr);
+    EXPECT_EQ(dm->getCandyGather()->count(), 2u);
+    EXPECT_EQ(dm->getCandyGatherNum(3), 0);
+    EXPECT_EQ(dm->getCandyGatherNum(6), 0);
 }
 
 }  // namespace
