@@ -5,6 +5,7 @@
 
 #include "board/Box.h"
 #include "board/MultiCellPieces.h"
+#include "core/DailyMissionManager.h"
 #include "core/DataManager.h"
 #include "tests/play/PlayTestSupport.h"
 
@@ -32,8 +33,11 @@ protected:
 
 TEST_F(GoalsTest, FlightsOfOneCascadeStartATenthApartAndTheFifthAtOnce) {
     ASSERT_NE(play(), nullptr);
+    DailyMissionManager::getInstance()->setTodayCandy(3);
     const eng::Point from(426.f, 500.f);
     for (int i = 0; i < 5; ++i) report(3, 1, from);
+    // Today's fruit counts for the daily missions.
+    EXPECT_EQ(DailyMissionManager::getInstance()->getEventHappenedTimes(kMissionTodayCandy), 5);
     std::vector<eng::Sprite*> flights = sprites("fruit_3_0.png");
     ASSERT_EQ(flights.size(), 5u);
     auto moved = [&] {
@@ -124,8 +128,12 @@ TEST_F(GoalsTest, TheSecondCoverFlightLandsOnIconFiftyAndShowsTheCoversLeft) {
     EXPECT_EQ(coverLabel->getString(), "1");
     EXPECT_FALSE(coverCheck->isVisible());
 
+    // The last cover with the fruit goal met completes the level's goals.
+    dm->setCandyGather(30, 3);
     dm->setCurJerryClear(2);
+    EXPECT_FALSE(scene_->getBox()->getIsTargetComplete());
     scene_->updateCoverSum(coverReport());
+    EXPECT_TRUE(scene_->getBox()->getIsTargetComplete());
     fmtest::stepSeconds(kLanding);
     EXPECT_FALSE(coverLabel->isVisible());
     EXPECT_TRUE(coverCheck->isVisible());
