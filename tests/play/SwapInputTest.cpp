@@ -151,10 +151,16 @@ TEST_F(SwapInputTest, ADragWithNothingChosenIsIgnored) {
 TEST_F(SwapInputTest, ARejectedSwapGoesBackCostsNoMoveAndHoldsTouchesFor0_3425s) {
     ASSERT_NE(play(), nullptr);
     const int a = kindAt(0, 0), b = kindAt(1, 0);
+    const Candy* left = cell(0, 0)->getCandy();
+    const Candy* right = cell(1, 0)->getCandy();
     drag(0, 0, 1, 0);  // the swap starts in this frame
     ASSERT_TRUE(scene_->getIsSwapping());
+    // Both fruit cross over on screen in 0.125 s.
+    fmtest::stepFrames(8);
+    EXPECT_NEAR(left->getPositionX(), Box::convertToPosition(1, 0).x, 0.5f);
+    EXPECT_NEAR(right->getPositionX(), Box::convertToPosition(0, 0).x, 0.5f);
     // 0.155 s to the resolution, then 0.3425 s of swap back: about 0.5 s in all.
-    fmtest::stepFrames(26);
+    fmtest::stepFrames(18);  // 26 frames from the start
     // Back in place 0.155 + 0.125 s in, and still refusing touches.
     EXPECT_EQ(cell(0, 0)->getCandy()->getPosition(), Box::convertToPosition(0, 0));
     EXPECT_EQ(kindAt(0, 0), a);
