@@ -91,6 +91,8 @@ TEST_F(SwapInputTest, TappingANeighbourOfTheChosenFruitSwapsThem) {
     EXPECT_EQ(kindAt(2, 2), b);
     EXPECT_EQ(kindAt(3, 2), a);
     EXPECT_EQ(scene_->getFirstTile(), nullptr);
+    // The turn is the player's: monsters and belts act on it.
+    EXPECT_TRUE(scene_->getBox()->getIsPlayerMove());
     touch(TouchPhase::Ended, cellPoint(3, 2));
 }
 
@@ -132,6 +134,7 @@ TEST_F(SwapInputTest, DraggingOntoANeighbourSwapsAtOnceAndOffTheBoardLetsGo) {
     EXPECT_EQ(scene_->getFirstTile(), cell(0, 0));
     touch(TouchPhase::Moved, {10.f, 10.f});
     EXPECT_EQ(scene_->getFirstTile(), nullptr);
+    EXPECT_FALSE(shining(0, 0));
     touch(TouchPhase::Ended, {10.f, 10.f});
 }
 
