@@ -93,6 +93,7 @@ TEST_F(SwapInputTest, TappingANeighbourOfTheChosenFruitSwapsThem) {
     EXPECT_EQ(scene_->getFirstTile(), nullptr);
     // The turn is the player's: monsters and belts act on it.
     EXPECT_TRUE(scene_->getBox()->getIsPlayerMove());
+    EXPECT_TRUE(scene_->getBox()->getBeltsDue());
     touch(TouchPhase::Ended, cellPoint(3, 2));
 }
 
