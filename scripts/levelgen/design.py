@@ -8,60 +8,61 @@ from rng import Rng
 FIRST = 21
 LAST = 1200
 
-# Which level brings each mechanic. That level teaches it on its own; the
-# STRETCH levels after it keep it in play beside one older mechanic; from
-# then on it joins the mix with the weight of MIX_WEIGHTS.
+# Which level brings each mechanic, and what the mechanic is. That level
+# teaches it on its own; the STRETCH levels after it keep it in play beside
+# one older mechanic; from then on it joins the mix with the weight of
+# MIX_WEIGHTS.
 INTRODUCTIONS = [
-    (21, "fruit goals"),
-    (24, "holes"),
-    (28, "time"),
-    (33, "ice"),
-    (38, "cage"),
-    (43, "stone"),
-    (48, "double ice"),
-    (53, "dirty fruit"),
-    (58, "dust"),
-    (63, "grass"),
-    (68, "jelly"),
-    (74, "portals"),
-    (80, "frozen time level"),
-    (86, "bubbles"),
-    (92, "double cage"),
-    (98, "flower"),
-    (104, "stone, two layers"),
-    (110, "air cells"),
-    (116, "hidden pieces 1x1"),
-    (122, "triple ice"),
-    (128, "soda can"),
-    (134, "staged pieces"),
-    (140, "animals to exits"),
-    (146, "fruit machine"),
-    (152, "hidden pieces 2x1 and 1x2"),
-    (158, "conveyor belt"),
-    (164, "add-move obstacle"),
-    (170, "stone, three layers"),
-    (176, "spreading monster"),
-    (182, "start bombs"),
-    (188, "boss"),
-    (195, "sod, two layers"),
-    (202, "hidden pieces 2x2"),
-    (209, "firecracker"),
-    (216, "ice block"),
-    (223, "reinforced stone"),
-    (230, "ice machine"),
-    (237, "six colours"),
-    (244, "belt loop"),
-    (251, "bubble machine"),
-    (258, "bomb barrel"),
-    (265, "basket animal"),
-    (272, "stone, four layers"),
-    (279, "hidden pieces 3x2 and 2x3"),
-    (286, "launcher animal"),
-    (293, "reinforced stone, two layers"),
-    (300, "belt jump"),
-    (307, "stone, five layers"),
-    (314, "kind-6 fruit machine"),
-    (321, "crossed portals"),
+    (21, "fruit goals", "fruit to collect (goal codes 0 to 5) in a move level (game modes 0 and 1)"),
+    (24, "holes", "holes and shaped outlines (cell 0), an entrance (cell 2) atop each column"),
+    (28, "time", "time level (game mode 2)"),
+    (33, "ice", "frozen-cover level (game mode 3), ice of one layer (cover 1)"),
+    (38, "cage", "cage (obstacle 1)"),
+    (43, "stone", "stone (obstacle 4)"),
+    (48, "double ice", "ice of two layers (cover 2)"),
+    (53, "dirty fruit", "dirty fruit arrive (game mode 5)"),
+    (58, "dust", "dust (cover 4)"),
+    (63, "grass", "grass (cover 3)"),
+    (68, "jelly", "spreading jelly (cover 6, goal 17)"),
+    (74, "portals", "portals over a band of holes (cells 5 and 6)"),
+    (80, "frozen time level", "frozen-cover time level (game mode 4)"),
+    (86, "bubbles", "fruit in bubbles (\"tile_buff\" 1, goal 16)"),
+    (92, "double cage", "double cage (obstacle 22)"),
+    (98, "flower", "flower (obstacle 11, goal 11)"),
+    (104, "stone, two layers", "stone of two layers (obstacle 5)"),
+    (110, "air cells", "air cells (cell 4)"),
+    (116, "hidden pieces 1x1", "sod (cover 7) over hidden pieces of 1 x 1 (bottom 1, goal 18)"),
+    (122, "triple ice", "ice of three layers (cover 5)"),
+    (128, "soda can", "soda can (obstacle 15, goal 15)"),
+    (134, "staged pieces", "staged pieces (pieces 10 and 9, goals 10 and 9)"),
+    (140, "animals to exits", "animals to exits (piece 2, cell 3, goal 8)"),
+    (146, "fruit machine", "fruit machines (obstacles 6, 7, 8)"),
+    (152, "hidden pieces 2x1 and 1x2", "hidden pieces of 2 x 1 and 1 x 2 (bottoms 2, 3)"),
+    (158, "conveyor belt", "a conveyor belt in a line (\"tile_special\" 1 to 4)"),
+    (164, "add-move obstacle", "add-move obstacle (obstacle 13)"),
+    (170, "stone, three layers", "stone of three layers (obstacle 19)"),
+    (176, "spreading monster", "spreading monster (obstacle 10)"),
+    (182, "start bombs", "bombs on the board at the start (\"bomb\", types 1 to 4)"),
+    (188, "boss", "boss (obstacle 12, \"bloodOfMonster\", goal 12)"),
+    (195, "sod, two layers", "sod of two layers (cover 8)"),
+    (202, "hidden pieces 2x2", "hidden pieces of 2 x 2 (bottom 4)"),
+    (209, "firecracker", "firecracker (piece 19, goal 19)"),
+    (216, "ice block", "ice block (obstacle 2)"),
+    (223, "reinforced stone", "reinforced stone (obstacle 17)"),
+    (230, "ice machine", "ice machine (obstacle 9)"),
+    (237, "six colours", "six fruit kinds (goal code 5)"),
+    (244, "belt loop", "a loop of belts with corners"),
+    (251, "bubble machine", "bubble machine (obstacle 16, goal 16)"),
+    (258, "bomb barrel", "bomb barrel (obstacle 14)"),
+    (265, "basket animal", "basket animal (piece 13, goal 13)"),
+    (272, "stone, four layers", "stone of four layers (obstacle 20)"),
+    (279, "hidden pieces 3x2 and 2x3", "hidden pieces of 3 x 2 and 2 x 3 (bottoms 5, 6)"),
+    (286, "launcher animal", "launcher animal (piece 14, goal 14)"),
+    (293, "reinforced stone, two layers", "reinforced stone of two layers (obstacle 18)"),
+    (300, "belt jump", "belts joined end to start (\"conveyorBeltsIn\", \"conveyorBeltsOut\")"),
+    (307, "stone, five layers", "stone of five layers (obstacle 21)"),
+    (314, "kind-6 fruit machine", "the machine of kind-6 fruit (obstacle 3, goal 6)"),
+    (321, "crossed portals", "portals that cross from one side to the other"),
 ]
 STRETCH = 4
 
@@ -188,11 +189,11 @@ def staged(table, n):
 
 
 def introduced_at(n):
-    return [name for level, name in INTRODUCTIONS if level == n]
+    return [name for level, name, _ in INTRODUCTIONS if level == n]
 
 
 def known_at(n):
-    return [name for level, name in INTRODUCTIONS if level <= n]
+    return [name for level, name, _ in INTRODUCTIONS if level <= n]
 
 
 class Plan:
@@ -235,7 +236,7 @@ class Plan:
         new = [m for m in introduced_at(n) if m not in BASICS]
         if new or introduced_at(n):
             return new
-        recent = [name for level, name in INTRODUCTIONS if n - STRETCH <= level < n and name not in BASICS]
+        recent = [name for level, name, _ in INTRODUCTIONS if n - STRETCH <= level < n and name not in BASICS]
         pool = [m for m in self.known if m in MIX_WEIGHTS]
         count = 1 + (self.difficulty > 0.1) + (self.difficulty > 0.4) + (self.difficulty > 0.7 and rng.chance(0.5))
         if recent:

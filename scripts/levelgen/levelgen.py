@@ -153,9 +153,9 @@ def first_levels(boards):
 
 def table_text(boards):
     first = first_levels(boards)
-    lines = ["| mechanic | first level |", "|---|---|"]
-    for level, name in design.INTRODUCTIONS:
-        lines.append("| %s | %d |" % (name, first.get(name, level)))
+    lines = ["| first level | mechanic |", "|---|---|"]
+    for level, name, what in design.INTRODUCTIONS:
+        lines.append("| %d | %s |" % (first.get(name, level), what))
     return "\n".join(lines) + "\n"
 
 
@@ -194,7 +194,7 @@ def main():
                 same = False
             if not same:
                 stale.append(n)
-        intro = {name: level for level, name in design.INTRODUCTIONS}
+        intro = {name: level for level, name, _ in design.INTRODUCTIONS}
         wrong = [
             "%s first in level %d, not %d" % (name, level, intro[name])
             for name, level in first_levels(boards).items()
