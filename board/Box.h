@@ -13,6 +13,7 @@
 //   BoxBelts.cpp      belt delivery
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "board/BoardTypes.h"
@@ -410,7 +411,9 @@ protected:
     void analyzeSwap(MyTile* first, MyTile* second);
     void analyzeLineThrough(MyTile* cell, int along, int dx, int dy, BombType fourAlone);
     void markRun(int endX, int endY, int dx, int dy, int n, bool rowMark);
-    void scanLines(bool rows);
+    // Calls onRun(end x, end y, n) for each run of n >= 3 like matchable fruit
+    // along the rows (or the columns), as the cascade scan counts them.
+    void scanLines(bool rows, const std::function<void(int, int, int)>& onRun);
     MyTile* bombCellToward(MyTile* scanned, int reach, int dx, int dy) const;
     // The nearest like fruit without an obstacle in the shape through a
     // crossing (left, down, up, right), or null.

@@ -2,6 +2,7 @@
 // cascade scan with its bombs, the bomb queue, like groups and the search for
 // a possible move.
 #include <algorithm>
+#include <functional>
 
 #include "board/Box.h"
 #include "board/Candy.h"
@@ -252,11 +253,9 @@ void Box::markRun(int endX, int endY, int dx, int dy, int n, bool rowMark) {
     }
 }
 
-void Box::scanLines(bool rows) {
+void Box::scanLines(bool rows, const std::function<void(int, int, int)>& onRun) {
     const int lines = rows ? height_ : width_;
     const int length = rows ? width_ : height_;
-    const int dx = rows ? 1 : 0;
-    const int dy = rows ? 0 : 1;
     for (int l = 0; l < lines; ++l) {
         bool haveKind = false;
         CandyType kind = kCandyFirstFruit;
@@ -270,27 +269,27 @@ void Box::scanLines(bool rows) {
                 if (haveKind && k == kind && k != kCandyColourBomb) {
                     ++count;
                 } else {
-                    if (count >= 3) markRun(x, y, dx, dy, count, rows);
+                    if (count >= 3) onRun(x, y, count);
                     haveKind = true;
                     kind = k;
                     count = 1;
                 }
             } else {
-                if (count >= 3) markRun(x, y, dx, dy, count, rows);
+                if (count >= 3) onRun(x, y, count);
                 haveKind = false;
                 count = 0;
             }
         }
-        if (count >= 3) markRun(rows ? length : l, rows ? l : length, dx, dy, count, rows);
+        if (count >= 3) onRun(rows ? length : l, rows ? l : length, count);
     }
 }
 
 void Box::checkRowMatchCount() {
-    scanLines(true);
+    scanLines(true, [this](int x, int y, int n) { markRun(x, y, 1, 0, n, true); });
 }
 
 void Box::checkColMatchCount() {
-    scanLines(false);
+    scanLines(false, [this](int x, int y, int n) { markRun(x, y, 0, 1, n, false); });
 }
 
 void Box::addMatchedTileToRemoveArray(MyTile* cell) {
@@ -445,23 +444,19 @@ void Box::findMatchTileBySeed(MyTile* seed, eng::Set* group) {
 bool Box::isMatchedAtTile(MyTile* cell) {
     if (!checkIsMatchableCandyTile(cell)) return false;
     const CandyType kind = cell->getCandy()->getCandyType();
+    // Only the run through the cell: a line elsewhere in its row or column is
+    // not one a piece moved onto the cell makes, and no swap would clear it.
     for (int pass = 0; pass < 2; ++pass) {
-        const bool row = pass == 0;
-        const int length = row ? width_ : height_;
-        int count = 0;
-        for (int i = 0; i <= length; ++i) {
-            MyTile* t = i < length ? (row ? getTile(i, cell->getY()) : getTile(cell->getX(), i)) : nullptr;
-            if (isLikeFruit(t, kind)) {
-                ++count;
-                continue;
-            }
-            if (count >= 3) {
-                for (int k = i - count; k < i; ++k)
-                    readyToRemove_->addObject(row ? getTile(k, cell->getY()) : getTile(cell->getX(), k));
-                return true;
-            }
-            count = 0;
-        }
+        const int dx = pass == 0 ? 1 : 0, dy = pass == 0 ? 0 : 1;
+        int first = 0, last = 0;
+        while (isLikeFruit(getTile(cell->getX() + (first - 1) * dx, cell->getY() + (first - 1) * dy), kind))
+            --first;
+        while (isLikeFruit(getTile(cell->getX() + (last + 1) * dx, cell->getY() + (last + 1) * dy), kind))
+            ++last;
+        if (last - first + 1 < 3) continue;
+        for (int k = first; k <= last; ++k)
+            readyToRemove_->addObject(getTile(cell->getX() + k * dx, cell->getY() + k * dy));
+        return true;
     }
     return false;
 }
@@ -495,7 +490,10 @@ bool Box::trialSwapFinds(MyTile* a, MyTile* b) {
     if (!a || !b || a->getItemType() == kItemEmpty || b->getItemType() == kItemEmpty) return false;
     if (hasObstacle(a) || hasObstacle(b)) return false;
     a->trade(b);
-    const bool found = isExistMatchedByChangeTwoTiles(a, b);
+    // Two pieces of one kind change nothing by changing places: only a bomb
+    // pair makes them a move, not a line that is already on the board.
+    const bool sameKind = a->getCandy()->getCandyType() == b->getCandy()->getCandyType();
+    const bool found = (!sameKind || isBombPair(a, b, true)) && isExistMatchedByChangeTwoTiles(a, b);
     a->trade(b);
     if (!found) return false;
     // Show the piece to move with the pieces it joins.
@@ -589,16 +587,13 @@ bool Box::simulateHaveAnyMatched() {
 }
 
 bool Box::isMatchedAtCurBox() {
-    // Only lines count: a bomb pair is a move, not a match that is already there.
-    auto line = [this](MyTile* a, MyTile* b) {
-        return a && b && isFruitCell(a) && isFruitCell(b) && !hasObstacle(a) && !hasObstacle(b) &&
-               (isMatchedAtTile(a) || isMatchedAtTile(b));
-    };
-    for (int r = 0; r < height_; ++r)
-        for (int c = 0; c + 1 < width_; ++c)
-            if (line(getTile(c, r), getTile(c + 1, r))) return true;
-    for (int c = 0; c < width_; ++c)
-        for (int r = 0; r + 1 < height_; ++r)
-            if (line(getTile(c, r), getTile(c, r + 1))) return true;
-    return false;
+    // Every line the cascade scan would clear, fruit under obstacles included:
+    // a shuffle must not leave one, or the move search would answer a swap
+    // that makes nothing. Only lines count: a bomb pair is a move, not a
+    // match that is already there.
+    bool found = false;
+    auto any = [&found](int, int, int) { found = true; };
+    scanLines(true, any);
+    scanLines(false, any);
+    return found;
 }

@@ -370,6 +370,40 @@ TEST_F(MoveSearch, AReadyLineIsAMatchButABombPairIsNot) {
     EXPECT_TRUE(box_->isMatchedAtCurBox());
 }
 
+// A line already on the board, which a shuffle can leave through caged fruit
+// that it does not move: a swap that does not reach the line is no move, and
+// the shuffle's check sees the line even where no two free fruit meet.
+TEST_F(MoveSearch, ALineAlreadyOnTheBoardIsNoMoveOfASwapThatDoesNotReachIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> picture;
+        bool found;
+    } cases[] = {
+        {"a like fruit comes into the row away from the line", {"212330", "000121"}, false},
+        {"a like fruit lengthens the line", {"212030", "000121"}, true},
+        {"two fruit of one kind change places in a line", {"121212", "000333"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildPicture(c.picture, [](boardtest::Level& level) {
+            level.set("tile_lock", 0, 0, kObstructCage).set("tile_lock", 2, 0, kObstructCage);
+        });
+        EXPECT_TRUE(box_->isMatchedAtCurBox());
+        EXPECT_EQ(box_->isHaveAnyMatched(0.f), c.found);
+        MyTile* from = nullptr;
+        MyTile* to = nullptr;
+        if (box_->getHintSwap(from, to)) {
+            from->trade(to);
+            EXPECT_TRUE(box_->analyzeMatchedAfterSwitchTile(from, to)) << "the hint makes nothing";
+            from->trade(to);
+        }
+    }
+    buildPicture({"1#1", "000"}, [](boardtest::Level& level) {
+        level.set("tile_lock", 0, 0, kObstructCage).set("tile_lock", 2, 0, kObstructCage);
+    });
+    EXPECT_TRUE(box_->isMatchedAtCurBox());
+}
+
 TEST_F(MoveSearch, NoMoveShowsTheTipAndShufflesAfterTwoAndAHalfSeconds) {
     buildPicture({"12", "21"});
     EXPECT_FALSE(box_->isHaveAnyMatched(0.f));
