@@ -61,7 +61,8 @@ class Board:
         return self.kind(c, r) in PLAYABLE
 
     def is_free(self, c, r):
-        """A playable cell nothing has been put on yet, apart from its fruit."""
+        """A playable cell nothing has been put on yet, apart from its fruit
+        and a belt (what is on a belt cell rides the belt)."""
         return (
             self.playable(c, r)
             and (c, r) not in self.reserved
@@ -70,7 +71,6 @@ class Board:
             and self.get("tile_jelly", c, r) == 0
             and self.get("tile_bottom", c, r) == 0
             and self.get("tile_buff", c, r) == 0
-            and self.get("tile_special", c, r) == 0
         )
 
     def mirror(self, c, r):
@@ -165,7 +165,10 @@ class Board:
                 block = [(c + i, r + j) for i in range(width) for j in range(height)]
                 if rows is not None and any(y not in rows for _, y in block):
                     continue
-                if all(self.is_free(x, y) and self.kind(x, y) == NORMAL for x, y in block):
+                if all(
+                    self.is_free(x, y) and self.kind(x, y) == NORMAL and not self.get("tile_special", x, y)
+                    for x, y in block
+                ):
                     out.append((c, r))
         return out
 

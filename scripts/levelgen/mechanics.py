@@ -184,9 +184,13 @@ def air_cells(board, rng, plan):
 
 
 def make_exits(board):
-    """Every cell of the bottom row is an exit."""
+    """The cells of the bottom row are exits, where at least four cells stand
+    above them: an animal that entered right above an exit would leave at
+    once, and a basket, which comes back whenever none is on the board, for
+    ever."""
     for c in range(board.w):
-        if board.kind(c, 0) == NORMAL:
+        stretch = [s for s in board.column_stretches(c) if s[0] == 0]
+        if board.kind(c, 0) == NORMAL and stretch and stretch[0][1] >= 3:
             board.put("tile_bg", c, 0, EXIT)
 
 
@@ -305,7 +309,12 @@ def belt_run(board, rng, length_lo, rows):
     for r in rows:
         start = None
         for c in range(board.w + 1):
-            ok = c < board.w and board.kind(c, r) == NORMAL and board.is_free(c, r)
+            ok = (
+                c < board.w
+                and board.kind(c, r) == NORMAL
+                and board.is_free(c, r)
+                and not board.get("tile_special", c, r)
+            )
             if ok and start is None:
                 start = c
             if not ok and start is not None:
@@ -325,7 +334,6 @@ def belt_line(board, rng, plan):
     cells = [(c, r) for c in range(first, last + 1)]
     for c, _ in cells:
         board.put("tile_special", c, r, direction)
-    board.claim(cells)
     board.uses("conveyor belt")
 
 
@@ -349,7 +357,6 @@ def belt_loop(board, rng, plan):
             ring.append(((c0, r), DOWN))
         for (c, r), d in ring:
             board.put("tile_special", c, r, d)
-        board.claim([cell for cell, _ in ring])
         board.uses("belt loop")
         return
 
@@ -367,7 +374,6 @@ def belt_jump(board, rng, plan):
         board.put("tile_special", c, r1, RIGHT)
     for c in range(a2, b2 + 1):
         board.put("tile_special", c, r2, LEFT)
-    board.claim([(c, r1) for c in range(a1, b1 + 1)] + [(c, r2) for c in range(a2, b2 + 1)])
     board.belt_jumps += [((b1, r1), (b2, r2)), ((a2, r2), (a1, r1))]
     board.uses("belt jump")
 
