@@ -31,7 +31,7 @@ import sweep  # noqa: E402
 # or seconds.
 MOVES = (10, 60)
 SECONDS = (30, 240)
-SCALES = (0.3, 2.0)
+SCALES = (0.3, 3.0)
 # Other draws of a level's layout tried when its goals at the least are still too many.
 VARIANTS = 5
 

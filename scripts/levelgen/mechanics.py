@@ -513,7 +513,7 @@ def jelly(board, rng, plan):
         board.put("tile_jelly", c, r, 6)
     room = sum(1 for c, r in board.cells() if board.playable(c, r) and board.get("tile_jelly", c, r) == 0)
     if seeds:
-        board.add_goal(17, min(scaled(plan, 8, 22), room * 2 // 3))
+        board.add_goal(17, min(scaled(plan, 8, 22), room * 9 // 10))
 
 
 # ---------------------------------------------------------------- pieces
