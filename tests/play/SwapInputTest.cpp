@@ -178,8 +178,13 @@ TEST_F(SwapInputTest, ARejectedSwapGoesBackCostsNoMoveAndHoldsTouchesFor0_3425s)
     EXPECT_EQ(kindAt(1, 0), b);
     EXPECT_EQ(scene_->getMoveLimit(), 25);
     EXPECT_EQ(scene_->getMovesLabel()->getString(), "25");
-    tap(4, 4);
-    EXPECT_EQ(scene_->getFirstTile(), cell(4, 4));
+    // Nothing of the swap stays chosen: its neighbour is a new choice, and the
+    // next neighbour swaps with that.
+    tap(1, 0);
+    EXPECT_EQ(scene_->getFirstTile(), cell(1, 0));
+    EXPECT_FALSE(scene_->getIsSwapping());
+    touch(TouchPhase::Began, cellPoint(1, 1));
+    EXPECT_TRUE(scene_->getIsSwapping());
 }
 
 TEST_F(SwapInputTest, TheLastMoveShowsZeroAndReachesTheLimit) {
