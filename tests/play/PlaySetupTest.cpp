@@ -1,12 +1,15 @@
 // Building the play scene: the board's side and the counters per frame and
-// game mode, the layout over a banner, levels that cannot be played, the
-// help popup of level 1 and the sparkle.
+// game mode, the layout over a banner, the music and the daily missions'
+// count, levels that cannot be played, the help popup of level 1 and the
+// sparkle.
 #include <gtest/gtest.h>
 
 #include "board/Box.h"
 #include "board/Candy.h"
 #include "board/MyTile.h"
+#include "core/DailyMissionManager.h"
 #include "core/DataManager.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Particle.h"
@@ -14,6 +17,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "play/PlayRules.h"
 #include "tests/play/PlayTestSupport.h"
+#include "tests/support/FakeJava.h"
 
 namespace {
 
@@ -94,6 +98,49 @@ TEST_F(PlaySetupTest, ABannerCentresTheBoardInTheSpaceAboveIt) {
     EXPECT_FLOAT_EQ(raised.origin.x, plain.origin.x);
     EXPECT_FLOAT_EQ(plain.origin.x, 111.f);
     EXPECT_FLOAT_EQ(plain.origin.y, 250.f);  // (1136 - 630) / 2 - 3
+}
+
+TEST_F(PlaySetupTest, ABannerKeepsTheBottomFreeUnderTheBoostersAndTheBoard) {
+    float boosterY0 = 0.f, boardY0 = 0.f;
+    for (int px : {0, 150}) {
+        SCOPED_TRACE(px);
+        fmtest::FakeJava java;
+        java.answer("getBannerViewHeight_Google", eng::JavaValue(int32_t{px}));
+        const float banner = static_cast<float>(px) * 1136.f / 1280.f;  // design units
+        useLevel(LevelText());
+        ASSERT_NE(start(), nullptr);
+        const float boosterY = scene_->getItemMenu()->getChildByTag(1)->getPositionY();
+        const float boardY = scene_->getBox()->getRect().origin.y;
+        eng::Sprite* ad = nullptr;
+        for (eng::Node* child : scene_->getChildren())
+            if (auto* s = dynamic_cast<eng::Sprite*>(child); s && s->getSpriteFrameName() == "ad_banner.png")
+                ad = s;
+        if (px == 0) {
+            boosterY0 = boosterY;
+            boardY0 = boardY;
+            EXPECT_EQ(ad, nullptr);
+        } else {
+            EXPECT_NEAR(boosterY, boosterY0 + banner, 0.01f);
+            EXPECT_NEAR(boardY, boardY0 + 0.5f * banner, 0.01f);
+            ASSERT_NE(ad, nullptr);
+            EXPECT_NEAR(ad->getContentSize().height * ad->getScaleY(), banner, 0.01f);
+            EXPECT_NEAR(ad->getPositionY(), 0.5f * banner, 0.01f);
+        }
+        eng::Director::getInstance()->reset();
+    }
+}
+
+TEST_F(PlaySetupTest, ALevelStartPlaysTheLevelMusicAndCountsForTheDailyMissions) {
+    auto* audio = eng::Audio::getInstance();
+    audio->records().clear();
+    const int before = DailyMissionManager::getInstance()->getEventHappenedTimes(kMissionLevelStart);
+    useLevel(LevelText());
+    ASSERT_NE(start(), nullptr);
+    ASSERT_FALSE(audio->records().empty());
+    EXPECT_EQ(audio->records().back().kind, "music");
+    EXPECT_EQ(audio->records().back().file, "game_bg.mp3");
+    EXPECT_TRUE(audio->records().back().loop);
+    EXPECT_EQ(DailyMissionManager::getInstance()->getEventHappenedTimes(kMissionLevelStart), before + 1);
 }
 
 TEST_F(PlaySetupTest, ALevelThatCannotBePlayedShowsAnErrorAndMakesNoScene) {
