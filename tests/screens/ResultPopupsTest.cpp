@@ -443,10 +443,13 @@ TEST_F(ResultPopupsTest, OnceGivingUpHasBegunNeitherCoinsNorAVideoPlayOn) {
     const int moves = scene_->getMoveLimit();
     auto* offer = open<LevelProgressLayer>(kTagPlayOn);
     fmtest::stepSeconds(0.5f);
+    fmtest::FakeJava java;
     offer->onGiveUp(nullptr);
     offer->onPlayOn(nullptr);
+    offer->watchMovie(nullptr);
     offer->onReceiveVideoMsg();
     offer->onGiveUp(nullptr);
+    EXPECT_EQ(java.count("runOnUIMainThread"), 0u) << "no video asked for";
     EXPECT_EQ(dm()->getCurCoins(), 100u);
     EXPECT_EQ(scene_->getMoveLimit(), moves);
     EXPECT_FALSE(dm()->VELDRAN_getKjhgfdIsPlayRewardView());
