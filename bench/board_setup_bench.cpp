@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchDataFolder.h"
 #include "board/Box.h"
 #include "core/DataManager.h"
 #include "engine/Director.h"
@@ -31,10 +32,17 @@ void BM_BuildBusiestBoard(benchmark::State& state) {
     director->setOpenGLView(eng::GLView::create("bench"));
     director->getOpenGLView()->setFrameSize(720, 1280);
 
-    std::error_code ec;
-    const std::string tmp = std::filesystem::temp_directory_path(ec) / "board_setup_bench";
+    // The copied level lives in the run's own data folder, which is removed
+    // only once the saves the game data makes there are written.
+    benchdata::DataFolder folder;
+    const std::string& tmp = folder.path();
+    if (tmp.empty()) {
+        state.SkipWithError("cannot make a data folder");
+        return;
+    }
     const std::string assets = FM_ASSETS_DIR;
-    if (!ec) std::filesystem::create_directories(tmp + "/level", ec);
+    std::error_code ec;
+    std::filesystem::create_directories(tmp + "/level", ec);
     if (!ec)
         std::filesystem::copy_file(assets + "/level/level020.txt", tmp + "/level/level920.txt",
                                    std::filesystem::copy_options::overwrite_existing, ec);
@@ -43,7 +51,6 @@ void BM_BuildBusiestBoard(benchmark::State& state) {
         return;
     }
     auto* files = eng::FileUtils::getInstance();
-    files->setWritablePath(tmp);
     files->setAssetRoots({tmp, assets});
     files->setSearchPaths({"level", "xhdpi", "effect", "xhdpi/Animations"});
     for (const char* atlas : {"fruit.plist", "fruit2.plist", "fruit3.plist"})
@@ -72,7 +79,6 @@ void BM_BuildBusiestBoard(benchmark::State& state) {
     }
     director->reset();
     DataManager::purgeInstance();
-    std::filesystem::remove_all(tmp, ec);
 }
 BENCHMARK(BM_BuildBusiestBoard)->Unit(benchmark::kMicrosecond);
 
