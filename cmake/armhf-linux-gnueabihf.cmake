@@ -1,5 +1,5 @@
 # 32-bit ARM (armhf) with Debian's cross compiler and the armhf libraries
-# installed beside the machine's own (multiarch): scripts/setup-armhf.sh.
+# installed beside the machine's own (multiarch): `bash scripts/setup.sh armhf`.
 # Tests run under qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
