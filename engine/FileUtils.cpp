@@ -366,8 +366,12 @@ bool FileUtils::keepAsPrevious(const std::string& fullPath, std::string* error) 
 bool FileUtils::setAside(const std::string& fullPath, const std::string& stamp, std::string* movedTo,
                          std::string* error) const {
     movedTo->clear();
+    auto fail = [&] {
+        if (error) *error = fullPath + " (set the damaged file aside: " + std::strerror(errno) + ")";
+        return false;
+    };
     struct stat st;
-    if (::lstat(fullPath.c_str(), &st) != 0) return errno == ENOENT;
+    if (::lstat(fullPath.c_str(), &st) != 0) return errno == ENOENT || fail();
     std::string dir, prefix;
     temporaryNameOf(fullPath, dir, prefix);
     const std::string base = fileNameOf(fullPath) + ".damaged-";
@@ -408,10 +412,7 @@ bool FileUtils::setAside(const std::string& fullPath, const std::string& stamp, 
     }
     const std::string target =
         fullPath + ".damaged-" + stamp + (next > 1 ? "-" + std::to_string(next) : std::string());
-    if (::rename(fullPath.c_str(), target.c_str()) != 0) {
-        if (error) *error = fullPath + " (set the damaged file aside: " + std::strerror(errno) + ")";
-        return false;
-    }
+    if (::rename(fullPath.c_str(), target.c_str()) != 0) return fail();
     forgetLookups();
     *movedTo = target;
     return true;

@@ -282,6 +282,26 @@ TEST_F(PlatformTest, AFailedSettingsWriteKeepsTheOldFileAndIsTriedAgain) {
     }
 }
 
+// A damaged file that cannot be set aside (its folder gone, a file in its
+// place) is a failed write like any other, and its line names the file.
+TEST_F(PlatformTest, ADamagedFileThatCannotBeSetAsideFailsTheWriteNamingIt) {
+    auto* ud = eng::UserDefault::getInstance();
+    writeRaw(ud->filePath(), "not xml at all");
+    ud->reload();
+    EXPECT_FALSE(ud->hasKey("a"));
+    fs::remove_all(writable_);
+    writeRaw(writable_, "");
+    eng::LogRecorder::clear();
+    ud->setIntegerForKey("a", 1);
+    ud->flush();
+    EXPECT_FALSE(fmtest::saved());
+    EXPECT_EQ(eng::LogRecorder::count("cannot write " + ud->filePath() + " ("), 1u);
+    fs::remove(writable_);
+    fs::create_directories(writable_);
+    ud->flush();
+    EXPECT_TRUE(fmtest::saved());
+}
+
 // ---- lookups ----
 
 class FileLookupTest : public fmtest::EngineTest {
