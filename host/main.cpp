@@ -542,10 +542,9 @@ private:
 // could remove the temporary file of a live one's write: an exclusive lock on
 // a file in it, held until the process ends. False, having said so, when
 // another host holds it; a folder that cannot take the file goes on unlocked
-// (the game says so itself once its saves fail there).
+// (the game says so itself once its saves fail there). The folder is there:
+// the option check made it, or mkdtemp.
 bool lockDataFolder(const std::string& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
     const std::string path = (fs::path(folder) / ".host.lock").string();
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return true;
