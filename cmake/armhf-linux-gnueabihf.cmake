@@ -13,3 +13,7 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 find_program(FM_QEMU_ARM qemu-arm REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${FM_QEMU_ARM})
+
+# The ABI notes of GCC 7.1 concern linking with code built by older compilers;
+# the library and its tests are built whole by this one.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
